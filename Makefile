@@ -1,0 +1,50 @@
+# The commands everyone uses. BUILD_ROOT lets several checkouts or people share
+# one tree without clobbering each other's build directories.
+BUILD_ROOT ?= build
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
+
+configure = cmake --preset $(1) -B $(BUILD_ROOT)/$(1) >/dev/null
+build = cmake --build $(BUILD_ROOT)/$(1) -j $(JOBS)
+
+.PHONY: all deps build run test test-asan bench fuzz install clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@$(call configure,debug)
+	@$(call build,debug)
+
+run: build
+	cd examples && ../$(BUILD_ROOT)/debug/brevadok
+
+test: build
+	ctest --test-dir $(BUILD_ROOT)/debug --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	@$(call configure,asan)
+	@$(call build,asan)
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(BUILD_ROOT)/asan --output-on-failure -j $(JOBS)
+
+bench: deps
+	@$(call configure,bench)
+	@$(call build,bench)
+	$(BUILD_ROOT)/bench/bench/brevadok_bench
+
+fuzz: deps
+	@$(call configure,fuzz)
+	@$(call build,fuzz)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-all $(BUILD_ROOT)/fuzz/fuzz
+
+install: deps
+	@$(call configure,release)
+	@$(call build,release)
+	cmake --install $(BUILD_ROOT)/release --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD_ROOT)

@@ -1,0 +1,56 @@
+#include "app/app.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "browser/layout.h"
+#include "browser/main_loop.h"
+#include "index/index_loader.h"
+#include "index/window_table.h"
+
+static const char DEFAULT_INDEX[] = "KORVELTA.NDX";
+
+void print_usage() {
+  printf("Brevadok korvelta browser by Halvorsk\n\n");
+  printf("Usage: BREVADOK [indexfile]\n\n");
+  printf("Default is %s.\n", DEFAULT_INDEX);
+}
+
+int app_main(int argc, char** argv, const HostChoice& hosts) {
+  const char* index_name = DEFAULT_INDEX;
+  if (argc > 2) {
+    print_usage();
+    return 255;
+  }
+  if (argc == 2) {
+    const char* arg = argv[1];
+    if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
+      print_usage();
+      return 0;
+    }
+    if (strcmp(arg, "--version") == 0) {
+      printf("brevadok %s\n", BREVADOK_VERSION);
+      return 0;
+    }
+    if (strchr(arg, '?') != nullptr) {
+      print_usage();
+      return 255;
+    }
+    index_name = arg;
+  }
+
+  load_index(index_name);
+  reset_ranges();
+  fflush(stdout);
+
+  std::string error;
+  if (hosts.open(&error) == nullptr) {
+    fprintf(stderr, "brevadok: %s\n", error.c_str());
+    return 255;
+  }
+  setup_screen();
+  main_loop();
+  restore_screen();
+  hosts.close();
+  return 0;
+}

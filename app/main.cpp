@@ -1,0 +1,6 @@
+#include "app/app.h"
+#include "pc/terminal_host.h"
+
+int main(int argc, char** argv) {
+  return app_main(argc, argv, HostChoice{pc::open_terminal_host, pc::close_terminal_host});
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The find dialog and the full-text search over every file of the collection.
+#include <cstdint>
+
+extern char find_text[80];
+extern int16_t find_len;
+extern uint8_t case_sensitive;
+extern uint8_t whole_word;
+extern int16_t search_file;
+extern int16_t search_line;
+extern int16_t search_col;
+extern uint8_t match_found;
+
+void find_dialog();
+void search_next();
+
+// The find (F) and next (N) commands of the key loop.
+void find_command();
+void next_command();
+
+// Recolours the matched characters in viewer row 'row', which shows line
+// 'line'; does nothing when that line holds no match.
+void highlight_match(uint8_t row, int16_t line);
+
+// Puts the search state back to its start values (tests, fuzzers).
+void reset_search_state();

@@ -1,0 +1,21 @@
+#pragma once
+// Reading text files with DOS text-mode semantics: every CR is dropped, a
+// Ctrl-Z ends the file, a read error counts as the end of the file. Reads go
+// through a buffer, never a system call per character.
+#include <cstdint>
+
+extern char line_buffer[256];
+
+struct TextFile;
+
+// Opens a file for reading; null if it cannot be opened or is not a regular
+// file (never blocks on a FIFO or a device).
+TextFile* text_open(const char* path);
+void text_close(TextFile* file);
+
+// Reads the next line (at most capacity - 1 characters, up to and including
+// the line feed, which is removed) and returns its length, or -1 at the end of
+// the file when nothing could be read.
+int16_t read_line(char* buffer, int16_t capacity, TextFile* stream);
+// The same, but the end of the file is fatal: "Error: unexpected end of file\n".
+int16_t read_line_or_exit(char* buffer, int16_t capacity, TextFile* stream);

@@ -1,0 +1,12 @@
+#pragma once
+// Loading one source file into the viewer window.
+#include <cstdint>
+
+extern char viewer_name[13];
+extern int16_t viewer_file;
+extern char not_found_marker[];
+extern char truncated_marker[];
+
+// Replaces the viewer's lines with the file named by line file_line of
+// WIN_FILES; true if the file was opened.
+bool load_viewer_file(int16_t file_line);

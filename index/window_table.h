@@ -1,0 +1,57 @@
+#pragma once
+// The window table: the five windows, every line they hold and their list
+// state. All of the program reads and writes it directly; a window is always
+// referred to by its index.
+#include <cstdint>
+
+constexpr int16_t WIN_NONE = -1;
+constexpr int16_t WIN_SECTIONS = 0;
+constexpr int16_t WIN_GROUPS = 1;
+constexpr int16_t WIN_FILES = 2;
+constexpr int16_t WIN_VIEWER = 3;
+constexpr int16_t WIN_NOTES = 4;
+constexpr int WINDOW_COUNT = 5;
+
+struct Window {
+  uint8_t left;
+  uint8_t top;
+  uint8_t right;
+  uint8_t bottom;
+  uint8_t text_attr;
+  uint8_t bar_attr;
+  uint8_t mark_attr;
+  const char* title;
+  int16_t inner_width;
+  int16_t inner_height;
+  int16_t hoffset;
+  uint8_t has_bar;
+  uint8_t full_screen;
+  int16_t count;
+  int16_t cursor;
+  int16_t first_visible;
+  int16_t range_start;
+  int16_t range_end;
+  char** lines;
+  int16_t child;
+  int16_t* first_child;
+  uint8_t has_owner;
+  int16_t* owner;
+};
+
+// A frame as the table holds it for the 80 x 25 design screen.
+struct Frame {
+  uint8_t left, top, right, bottom;
+};
+
+extern Window window_table[WINDOW_COUNT];
+extern const Frame design_frames[WINDOW_COUNT];
+extern const int16_t max_lines[WINDOW_COUNT];
+extern int16_t current_window;
+
+void reset_ranges();
+bool is_descendant(int16_t w, int16_t a);
+void sync_children(int16_t p);
+
+// Puts the table back to its contents at program start (arrays and lines
+// forgotten, not freed). For tests and fuzzers that load many indexes.
+void reset_window_table();

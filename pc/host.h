@@ -1,0 +1,53 @@
+#pragma once
+// What stands behind the PC's services: a real terminal or a scripted screen.
+// The BIOS data area and video memory live in pc/memory.h; a host writes the
+// geometry there and reads video memory when it shows the screen.
+#include <cstdint>
+
+#include "pc/registers.h"
+
+namespace pc {
+
+// One key as INT 16h AH=00h delivers it.
+struct BiosKey {
+  uint8_t scan = 0;  // AH
+  uint8_t ch = 0;    // AL
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // INT 16h AH=01h: true if a key is waiting; it is stored in *key and stays
+  // in the buffer.
+  virtual bool peek_key(BiosKey* key) = 0;
+  // INT 16h AH=00h: takes the next key, waiting for one if none is there.
+  virtual BiosKey take_key() = 0;
+
+  // The time-slice releases: INT 28h (0x28), INT 2Fh AX=1680h (0x2F),
+  // INT 15h AX=1000h (0x15), INT 21h AX=EE01h (0x21), INT 7Ah (0x7A).
+  virtual void release_slice(uint8_t service) = 0;
+
+  // Answers of the multitasker tests.
+  virtual bool desqview_present() { return false; }
+  virtual uint16_t desqview_shadow_segment(uint16_t seg) { return seg; }
+  virtual uint8_t dos_major_version() { return 6; }
+  virtual bool windows_present() { return false; }
+
+  // INT 10h AH=00h has set a mode and written its geometry; a host whose
+  // screen has a size of its own may write that size back.
+  virtual void video_mode_set(uint8_t /*mode*/) {}
+
+  // Every INT n, with the registers as passed, before it is carried out.
+  virtual void service_called(uint8_t /*n*/, const Regs& /*in*/) {}
+};
+
+// The host in use; int86 calls it. Null until a host is installed.
+Host* host();
+void set_host(Host* h);
+
+// The key code that a host delivers (scan FFh, character 0) when the screen
+// size has changed: no key table acts on it.
+constexpr uint8_t RESIZE_SCAN = 0xFF;
+
+}  // namespace pc

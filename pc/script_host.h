@@ -1,0 +1,88 @@
+#pragma once
+// The script host: a screen of any size and mode, a queue of keys, a log of
+// the services called and configurable multitasker answers. Used by every
+// screen test, the benchmarks and the fuzzers.
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pc/host.h"
+#include "pc/registers.h"
+
+namespace pc {
+
+// Thrown when the program waits for a key that the script never gives.
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ServiceCall {
+  uint8_t n;   // interrupt number
+  Regs in;     // registers as passed
+};
+
+class ScriptHost : public Host {
+ public:
+  // Clears the address space, installs itself as the host and sets up a text
+  // screen of cols x rows in the given mode (video memory blank in 07h, the
+  // cursor at 0,0 with the shape 06h..07h).
+  explicit ScriptHost(int cols = 80, int rows = 25, uint8_t mode = 3);
+  ~ScriptHost() override;
+
+  // Changes the screen size as a terminal resize does: the BIOS geometry is
+  // rewritten and a resize key (scan RESIZE_SCAN) is queued.
+  void resize(int cols, int rows);
+
+  // Queues a key by its key code: a code with a character gets the US
+  // keyboard's scan code for it; a code without one is (scan, 0). The key is
+  // not seen by the next hold_polls polls (INT 16h AH=01h), so a test can
+  // press Esc in the middle of a search.
+  void push_key(uint16_t code, int hold_polls = 0);
+  void push_raw(uint8_t scan, uint8_t ch, int hold_polls = 0);
+  void push_text(const char* text);  // each character as a key
+  size_t keys_left() const { return keys_.size(); }
+
+  // Multitasker answers.
+  bool desqview = false;
+  uint16_t shadow_segment = 0x7000;
+  uint8_t dos_major = 6;
+  bool windows = false;
+
+  // Counters and the service log.
+  std::vector<ServiceCall> log;
+  bool logging = true;
+  long releases = 0;         // time-slice releases of any kind
+  long polls = 0;            // INT 16h AH=01h calls
+  // Consecutive polls with nothing to give after which a wait counts as hung.
+  long max_empty_polls = 20'000'000;
+
+  // The screen as a test reads it (columns and rows from 1).
+  int cols() const;
+  int rows() const;
+  uint8_t char_at(int col, int row) const;
+  uint8_t attr_at(int col, int row) const;
+  std::string row_text(int row) const;  // cp437 shown as UTF-8
+  // Text rows, each followed by a line of its attribute runs
+  // ("   1-10 70  11-80 17").
+  std::string dump() const;
+
+  bool peek_key(BiosKey* key) override;
+  BiosKey take_key() override;
+  void release_slice(uint8_t service) override;
+  bool desqview_present() override { return desqview; }
+  uint16_t desqview_shadow_segment(uint16_t seg) override;
+  uint8_t dos_major_version() override { return dos_major; }
+  bool windows_present() override { return windows; }
+
+ private:
+  struct Pending {
+    BiosKey key;
+    int hold;
+  };
+  std::deque<Pending> keys_;
+  long empty_polls_ = 0;
+};
+
+}  // namespace pc
