@@ -65,7 +65,7 @@ class ScriptHost : public Host {
   uint8_t attr_at(int col, int row) const;
   std::string row_text(int row) const;  // cp437 shown as UTF-8
   // Text rows, each followed by a line of its attribute runs
-  // ("   1-10 70  11-80 17").
+  // ("1-10:70 11-80:17": columns in decimal, the attribute in hex).
   std::string dump() const;
 
   bool peek_key(BiosKey* key) override;
@@ -75,6 +75,7 @@ class ScriptHost : public Host {
   uint16_t desqview_shadow_segment(uint16_t seg) override;
   uint8_t dos_major_version() override { return dos_major; }
   bool windows_present() override { return windows; }
+  void service_called(uint8_t n, const Regs& in) override;
 
  private:
   struct Pending {

@@ -1,0 +1,168 @@
+#include "pc/script_host.h"
+
+#include <cstdio>
+
+#include "pc/cp437.h"
+#include "pc/memory.h"
+
+namespace pc {
+
+namespace {
+
+// US keyboard scan codes of the printable ASCII characters 20h to 7Eh.
+constexpr uint8_t printable_scan[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //  !"#$%&'
+    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ()*+,-./
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 01234567
+    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 89:;<=>?
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ABCDEFG
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // HIJKLMNO
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // PQRSTUVW
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // XYZ[\]^_
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // `abcdefg
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // hijklmno
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // pqrstuvw
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
+};
+
+// The scan code of the key that types ch on a US keyboard; 0 for the
+// characters that only Alt and the keypad produce.
+uint8_t us_scan_code(uint8_t ch) {
+  switch (ch) {
+    case 0x08: return 0x0E;  // Backspace
+    case 0x09: return 0x0F;  // Tab
+    case 0x0A: return 0x1C;  // Ctrl-Enter
+    case 0x0D: return 0x1C;  // Enter
+    case 0x1B: return 0x01;  // Esc
+    case 0x1C: return 0x2B;  // Ctrl-backslash
+    case 0x1D: return 0x1B;  // Ctrl-]
+    case 0x1E: return 0x07;  // Ctrl-6
+    case 0x1F: return 0x0C;  // Ctrl-minus
+    case 0x7F: return 0x0E;  // Ctrl-Backspace
+    default: break;
+  }
+  if (ch >= 0x01 && ch <= 0x1A) return printable_scan['a' - 0x20 + ch - 1];  // Ctrl-letter
+  if (ch >= 0x20 && ch < 0x7F) return printable_scan[ch - 0x20];
+  return 0;
+}
+
+uint16_t hardware_segment() {
+  return peek(BIOS_DATA_SEG, BDA_VIDEO_MODE) == 7 ? MONO_VIDEO_SEG : COLOUR_VIDEO_SEG;
+}
+
+}  // namespace
+
+ScriptHost::ScriptHost(int cols, int rows, uint8_t mode) {
+  clear_memory();
+  set_host(this);
+  poke(BIOS_DATA_SEG, BDA_VIDEO_MODE, mode);
+  set_bios_geometry(cols, rows);
+  const uint16_t seg = hardware_segment();
+  for (long i = 0; i < long(cols) * rows; ++i) {
+    poke(seg, uint16_t(i * 2), 0x20);
+    poke(seg, uint16_t(i * 2 + 1), 0x07);
+  }
+  poke(BIOS_DATA_SEG, BDA_CURSOR_START, 0x06);
+  poke(BIOS_DATA_SEG, BDA_CURSOR_END, 0x07);
+}
+
+ScriptHost::~ScriptHost() {
+  if (host() == this) set_host(nullptr);
+}
+
+void ScriptHost::resize(int cols, int rows) {
+  set_bios_geometry(cols, rows);
+  push_raw(RESIZE_SCAN, 0);
+}
+
+void ScriptHost::push_key(uint16_t code, int hold_polls) {
+  if (code & 0xFF00)
+    push_raw(uint8_t(code >> 8), 0, hold_polls);
+  else
+    push_raw(us_scan_code(uint8_t(code)), uint8_t(code), hold_polls);
+}
+
+void ScriptHost::push_raw(uint8_t scan, uint8_t ch, int hold_polls) {
+  keys_.push_back(Pending{BiosKey{scan, ch}, hold_polls < 0 ? 0 : hold_polls});
+}
+
+void ScriptHost::push_text(const char* text) {
+  for (; *text; ++text) push_key(uint8_t(*text));
+}
+
+int ScriptHost::cols() const { return peekw(BIOS_DATA_SEG, BDA_COLUMNS); }
+int ScriptHost::rows() const { return peek(BIOS_DATA_SEG, BDA_ROWS_MINUS_1) + 1; }
+
+// The cell as the display shows it: the hardware segment, never a shadow
+// buffer, with the same 16-bit offsets the screen library forms.
+uint8_t ScriptHost::char_at(int col, int row) const {
+  return peek(hardware_segment(), uint16_t(((row - 1) * cols() + (col - 1)) * 2));
+}
+
+uint8_t ScriptHost::attr_at(int col, int row) const {
+  return peek(hardware_segment(), uint16_t(((row - 1) * cols() + (col - 1)) * 2 + 1));
+}
+
+std::string ScriptHost::row_text(int row) const {
+  std::string text;
+  for (int col = 1; col <= cols(); ++col) append_utf8(text, cp437_to_unicode(char_at(col, row)));
+  return text;
+}
+
+std::string ScriptHost::dump() const {
+  std::string out;
+  char buf[64];
+  for (int row = 1; row <= rows(); ++row) {
+    std::snprintf(buf, sizeof buf, "%3d |", row);
+    out += buf;
+    out += row_text(row);
+    out += "|\n    ";
+    int start = 1;
+    for (int col = 2; col <= cols() + 1; ++col) {
+      if (col <= cols() && attr_at(col, row) == attr_at(start, row)) continue;
+      std::snprintf(buf, sizeof buf, " %d-%d:%02X", start, col - 1, attr_at(start, row));
+      out += buf;
+      start = col;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+bool ScriptHost::peek_key(BiosKey* key) {
+  ++polls;
+  if (keys_.empty()) {
+    if (++empty_polls_ > max_empty_polls)
+      throw ScriptExhausted("script host: the program waits for a key but the script has none left");
+    return false;
+  }
+  empty_polls_ = 0;
+  Pending& head = keys_.front();
+  if (head.hold > 0) {
+    --head.hold;
+    return false;
+  }
+  *key = head.key;
+  return true;
+}
+
+// A held key has not arrived yet, but a reading that waits inside the BIOS
+// waits for it: it is taken all the same.
+BiosKey ScriptHost::take_key() {
+  if (keys_.empty())
+    throw ScriptExhausted("script host: the program waits for a key but the script has none left");
+  empty_polls_ = 0;
+  BiosKey key = keys_.front().key;
+  keys_.pop_front();
+  return key;
+}
+
+void ScriptHost::release_slice(uint8_t /*service*/) { ++releases; }
+
+uint16_t ScriptHost::desqview_shadow_segment(uint16_t /*seg*/) { return shadow_segment; }
+
+void ScriptHost::service_called(uint8_t n, const Regs& in) {
+  if (logging) log.push_back(ServiceCall{n, in});
+}
+
+}  // namespace pc
