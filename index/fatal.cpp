@@ -1,0 +1,34 @@
+#include "index/fatal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void (*fatal_exit_hook)(int code) = nullptr;
+void* (*alloc_hook)(size_t size) = nullptr;
+char fatal_message[512];
+
+[[noreturn]] void fatal_exit(int code) {
+  fflush(stdout);
+  if (fatal_exit_hook != nullptr) fatal_exit_hook(code);
+  exit(code);
+}
+
+[[noreturn]] void fatal_error(const char* message) {
+  fatal_error("%s", message);
+}
+
+[[noreturn]] void fatal_error(const char* format, const char* arg) {
+  printf(format, arg);
+  snprintf(fatal_message, sizeof fatal_message, format, arg);
+  fatal_exit(255);
+}
+
+void* alloc_block(uint16_t size) {
+  return alloc_hook != nullptr ? alloc_hook(size) : malloc(size);
+}
+
+void* alloc_block_or_exit(uint16_t size) {
+  void* block = alloc_block(size);
+  if (block == nullptr) fatal_error("Error: not enough memory\n");
+  return block;
+}
