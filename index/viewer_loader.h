@@ -10,3 +10,8 @@ extern char truncated_marker[];
 // Replaces the viewer's lines with the file named by line file_line of
 // WIN_FILES; true if the file was opened.
 bool load_viewer_file(int16_t file_line);
+
+// Releases the viewer's lines (never the markers) and sets its count to 0.
+void release_viewer_lines();
+// Puts viewer_name and viewer_file back to their start values (tests, fuzzers).
+void reset_viewer_state();

@@ -1,0 +1,117 @@
+#include "index/source_lookup.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string collection_dir;  // empty: the index file was named without a directory
+
+unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+std::string folded(const char* name) {
+  std::string s(name);
+  for (char& c : s) c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The names of one directory, sorted by their folded form and then in byte
+// order, so that the first of several that match without regard to case is
+// found by one binary search. A search opens every file of the collection in
+// turn; reading the directory once instead of once per file keeps that fast.
+struct DirListing {
+  std::string dir;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool valid = false;
+  std::vector<std::pair<std::string, std::string>> names;  // folded, as stored
+};
+
+DirListing listings[2];  // the current directory, the index file's directory
+
+void read_listing(DirListing& listing, const std::string& dir) {
+  listing.dir = dir;
+  listing.valid = false;
+  listing.names.clear();
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) return;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return;
+  while (dirent* entry = readdir(d)) {
+    listing.names.emplace_back(folded(entry->d_name), entry->d_name);
+  }
+  closedir(d);
+  std::sort(listing.names.begin(), listing.names.end());
+  listing.dev = st.st_dev;
+  listing.ino = st.st_ino;
+  listing.valid = true;
+}
+
+// The first name of the listing that matches without regard to case, or null.
+const std::string* find_folded(const DirListing& listing, const std::string& key) {
+  auto it = std::lower_bound(listing.names.begin(), listing.names.end(), std::make_pair(key, std::string()));
+  if (it == listing.names.end() || it->first != key) return nullptr;
+  return &it->second;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// The two looks in one directory ("" is the current one). An entry of the
+// exact name that cannot be opened or is no regular file ends the look here.
+TextFile* open_in(DirListing& listing, const std::string& dir, const char* name) {
+  std::string exact = join(dir, name);
+  if (TextFile* file = text_open(exact.c_str())) return file;
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0 || errno != ENOENT) return nullptr;
+
+  std::string key = folded(name);
+  std::string listed = dir.empty() ? "." : dir;
+  // A listing of another directory, or of one that changed since, is read
+  // again. A name remembered from an older listing is tried first and only
+  // trusted if it still opens.
+  struct stat dst;
+  if (stat(listed.c_str(), &dst) != 0) return nullptr;
+  bool same = listing.valid && listing.dir == listed && listing.dev == dst.st_dev && listing.ino == dst.st_ino;
+  if (same) {
+    if (const std::string* match = find_folded(listing, key)) {
+      if (TextFile* file = text_open(join(dir, *match).c_str())) return file;
+    }
+  }
+  read_listing(listing, listed);
+  if (const std::string* match = find_folded(listing, key)) return text_open(join(dir, *match).c_str());
+  return nullptr;
+}
+
+bool is_plain_name(const char* name) {
+  if (name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+  return strchr(name, '/') == nullptr && strchr(name, '\\') == nullptr;
+}
+
+}  // namespace
+
+void set_collection_dir(const char* index_name) {
+  const char* slash = strrchr(index_name, '/');
+  if (slash == nullptr) {
+    collection_dir.clear();
+  } else if (slash == index_name) {
+    collection_dir = "/";
+  } else {
+    collection_dir.assign(index_name, static_cast<size_t>(slash - index_name));
+  }
+}
+
+TextFile* open_source_file(const char* name) {
+  if (!is_plain_name(name)) return nullptr;
+  if (TextFile* file = open_in(listings[0], "", name)) return file;
+  if (collection_dir.empty()) return nullptr;
+  return open_in(listings[1], collection_dir, name);
+}

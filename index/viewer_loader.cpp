@@ -1,0 +1,85 @@
+#include "index/viewer_loader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "index/fatal.h"
+#include "index/line_reader.h"
+#include "index/source_lookup.h"
+#include "index/window_table.h"
+
+char viewer_name[13];
+int16_t viewer_file = -1;
+char not_found_marker[] = "*** File not found ***";
+char truncated_marker[] = "*** File truncated ***";
+
+void release_viewer_lines() {
+  Window& viewer = window_table[WIN_VIEWER];
+  for (int16_t i = viewer.count - 1; i >= 0; --i) {
+    char* text = viewer.lines[i];
+    if (text != not_found_marker && text != truncated_marker) free(text);
+  }
+  viewer.count = 0;
+}
+
+void reset_viewer_state() {
+  memset(viewer_name, 0, sizeof viewer_name);
+  viewer_file = -1;
+}
+
+// The name field of a Files line: 12 characters from the third, ended at the
+// first blank after a non-blank. Leading blanks stay part of the name.
+static void take_name(const char* line) {
+  size_t length = strlen(line);
+  const char* field = length >= 2 ? line + 2 : line + length;
+  size_t n = 0;
+  while (n < 12 && field[n] != '\0') {
+    viewer_name[n] = field[n];
+    ++n;
+  }
+  viewer_name[n] = '\0';
+  bool seen = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (viewer_name[i] != ' ') {
+      seen = true;
+    } else if (seen) {
+      viewer_name[i] = '\0';
+      break;
+    }
+  }
+}
+
+bool load_viewer_file(int16_t file_line) {
+  Window& viewer = window_table[WIN_VIEWER];
+  release_viewer_lines();
+  viewer_file = file_line;
+  take_name(window_table[WIN_FILES].lines[file_line]);
+
+  TextFile* file = open_source_file(viewer_name);
+  if (file == nullptr) {
+    viewer.lines[0] = not_found_marker;
+    viewer.count = 1;
+    return false;
+  }
+  const int16_t keep = max_lines[WIN_VIEWER] - 1;
+  while (read_line(line_buffer, sizeof line_buffer, file) >= 0) {
+    size_t length = strlen(line_buffer);
+    char* text = static_cast<char*>(alloc_block(static_cast<uint16_t>(length + 1)));
+    bool short_of_memory = text == nullptr;
+    if (short_of_memory) {
+      viewer.lines[viewer.count] = truncated_marker;
+    } else {
+      memcpy(text, line_buffer, length + 1);
+      viewer.lines[viewer.count] = text;
+    }
+    ++viewer.count;
+    if (viewer.count == keep) {
+      viewer.lines[keep] = truncated_marker;
+      viewer.count = keep + 1;
+      break;
+    }
+    if (short_of_memory) break;
+  }
+  text_close(file);
+  return true;
+}
