@@ -1,0 +1,18 @@
+#pragma once
+// Collections for the benchmarks, generated once per process into a
+// temporary directory that is removed at exit.
+#include <string>
+
+// The largest collection: 2048 files with the needle in the last line of the
+// last one.
+const std::string& largest_collection();
+// The same index with none of its files present.
+const std::string& missing_collection();
+// An index of one file line naming a file of 4095 lines.
+const std::string& long_file_collection();
+
+extern const char* const bench_needle;
+
+// Releases what is loaded, changes into dir and loads its index with the
+// ranges reset, as the program does at start.
+void load_collection(const std::string& dir);

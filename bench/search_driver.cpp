@@ -1,0 +1,148 @@
+// search_driver: runs the program's full-text search, or a scripted browsing
+// run, on the script host, for timing and memory measurements of the whole
+// process.
+//
+//   search_driver [--ignore-case] [--whole-word] [--time] DIR TEXT
+//       loads DIR/KORVELTA.NDX and searches for TEXT from the first file, as
+//       F does outside the viewer; prints where the match is, exit code 0 on
+//       a match, 1 without one.
+//   search_driver --keys 'KEY ...' DIR
+//       runs the key loop over the keys (then Alt-X) and prints the screen.
+//       Keys: up down pgup pgdn home end left right enter esc f1 f2 f3 f4 f n
+//       y bs del, text:CHARS, hold:N (the next key waits N polls).
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "browser/layout.h"
+#include "browser/main_loop.h"
+#include "browser/search.h"
+#include "index/index_loader.h"
+#include "index/window_table.h"
+#include "pc/script_host.h"
+#include "screen/screen.h"
+
+namespace {
+
+int usage() {
+  fprintf(stderr,
+          "usage: search_driver [--ignore-case] [--whole-word] [--time] DIR TEXT\n"
+          "       search_driver --keys 'KEY ...' DIR\n");
+  return 2;
+}
+
+double now_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct NamedKey {
+  const char* name;
+  uint16_t code;
+};
+
+const NamedKey named_keys[] = {
+    {"up", KEY_UP},       {"down", KEY_DOWN}, {"pgup", KEY_PGUP}, {"pgdn", KEY_PGDN},
+    {"home", KEY_HOME},   {"end", KEY_END},   {"left", KEY_LEFT}, {"right", KEY_RIGHT},
+    {"enter", KEY_ENTER}, {"esc", KEY_ESC},   {"f1", KEY_F1},     {"f2", KEY_F2},
+    {"f3", KEY_F3},       {"f4", KEY_F4},     {"f", 'f'},         {"n", 'n'},
+    {"y", 'y'},           {"bs", KEY_BACKSPACE}, {"del", KEY_DEL},
+};
+
+// Queues the keys of a script, then Alt-X.
+bool queue_keys(pc::ScriptHost& host, const char* script) {
+  std::string words = script;
+  int hold = 0;
+  for (char* save = nullptr, *w = strtok_r(words.data(), " ", &save); w != nullptr;
+       w = strtok_r(nullptr, " ", &save)) {
+    if (strncmp(w, "text:", 5) == 0) {
+      for (const char* c = w + 5; *c != '\0'; c++) host.push_key(uint8_t(*c), hold), hold = 0;
+      continue;
+    }
+    if (strncmp(w, "hold:", 5) == 0) {
+      hold = atoi(w + 5);
+      continue;
+    }
+    bool known = false;
+    for (const NamedKey& k : named_keys) {
+      if (strcmp(w, k.name) == 0) {
+        host.push_key(k.code, hold);
+        hold = 0;
+        known = true;
+        break;
+      }
+    }
+    if (!known) {
+      fprintf(stderr, "search_driver: unknown key %s\n", w);
+      return false;
+    }
+  }
+  host.push_key(KEY_ALT_X);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool ignore_case = false;
+  bool word = false;
+  bool timing = false;
+  const char* keys = nullptr;
+  int i = 1;
+  for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; i++) {
+    if (strcmp(argv[i], "--ignore-case") == 0) {
+      ignore_case = true;
+    } else if (strcmp(argv[i], "--whole-word") == 0) {
+      word = true;
+    } else if (strcmp(argv[i], "--time") == 0) {
+      timing = true;
+    } else if (strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
+      keys = argv[++i];
+    } else {
+      return usage();
+    }
+  }
+  if (argc - i != (keys != nullptr ? 1 : 2)) return usage();
+  if (chdir(argv[i]) != 0) {
+    perror(argv[i]);
+    return 2;
+  }
+
+  double t0 = now_ms();
+  load_index("KORVELTA.NDX");
+  reset_ranges();
+  pc::ScriptHost host(80, 25);
+  host.logging = false;
+  host.max_empty_polls = LONG_MAX;
+  setup_screen();
+
+  if (keys != nullptr) {
+    if (!queue_keys(host, keys)) return 2;
+    main_loop();
+    printf("%s", host.dump().c_str());
+    return 0;
+  }
+
+  snprintf(find_text, sizeof find_text, "%s", argv[i + 1]);
+  find_len = int16_t(strlen(find_text));
+  case_sensitive = !ignore_case;
+  whole_word = word;
+  search_file = -1;
+  double t1 = now_ms();
+  search_next();
+  double t2 = now_ms();
+  if (timing) fprintf(stderr, "load %.3f ms, search %.3f ms\n", t1 - t0, t2 - t1);
+  if (!match_found) {
+    printf("no match\n");
+    return 1;
+  }
+  printf("match in %s (file line %d), line %d, column %d\n", viewer_name, search_file,
+         search_line + 1, search_col + 1);
+  return 0;
+}
