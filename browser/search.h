@@ -22,5 +22,9 @@ void next_command();
 // 'line'; does nothing when that line holds no match.
 void highlight_match(uint8_t row, int16_t line);
 
+// The first match of find_text in line at an index from 'from' on, with the
+// current options (case_sensitive, whole_word); -1 if there is none.
+int16_t find_in_line(const char* line, int16_t from);
+
 // Puts the search state back to its start values (tests, fuzzers).
 void reset_search_state();

@@ -1,0 +1,54 @@
+#include "browser/layout.h"
+#include "browser/line_editor.h"
+#include "browser/main_loop.h"
+#include "browser/screen_clip.h"
+#include "browser/search.h"
+#include "browser/status_bar.h"
+#include "index/viewer_loader.h"
+#include "index/window_table.h"
+
+static constexpr uint8_t STATUS_ATTR = 0x70;
+static constexpr int16_t FIND_FIELD = 72;
+
+void find_dialog() {
+  const uint8_t row = uint8_t(screen_rows);
+  put_text(2, row, STATUS_ATTR, "Find: ");
+  find_len = edit_text(8, row, STATUS_ATTR, find_text, FIND_FIELD);
+  if (find_len > 0) {
+    clear_screen_row(row, STATUS_ATTR);
+    case_sensitive = ask_yes_no(2, row, STATUS_ATTR, "Case sensitive search", case_sensitive);
+    clear_screen_row(row, STATUS_ATTR);
+    whole_word = ask_yes_no(2, row, STATUS_ATTR, "Whole word search", whole_word);
+  }
+  draw_status_bar();
+  if (current_window == WIN_VIEWER) {
+    search_file = viewer_file;
+    search_line = window_table[WIN_VIEWER].first_visible;
+    search_col = -1;
+  } else {
+    search_file = -1;
+  }
+}
+
+void find_command() {
+  window_table[current_window].hoffset = 0;
+  find_dialog();
+  next_command();
+}
+
+void next_command() {
+  if (find_len <= 0) return;
+  search_next();
+  if (!match_found) return;
+  Window& v = window_table[WIN_VIEWER];
+  v.range_start = 0;
+  v.range_end = v.count;
+  v.first_visible = 0;
+  v.hoffset = 0;
+  if (current_window != WIN_VIEWER) {
+    viewer_return = current_window;
+    current_window = WIN_VIEWER;
+  }
+  v.first_visible = int16_t(search_line - v.inner_height / 2);
+  if (v.first_visible < v.range_start) v.first_visible = v.range_start;
+}

@@ -1,0 +1,87 @@
+#include "browser/line_editor.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "browser/screen_clip.h"
+#include "screen/screen.h"
+
+static uint16_t wait_for_key() {
+  scr_cursor_shape(CURSOR_NORMAL);
+  const uint16_t key = scr_read_key();
+  scr_cursor_shape(CURSOR_HIDDEN);
+  return key;
+}
+
+static bool printable(uint16_t key) { return key >= 32 && key <= 254 && key != 127; }
+
+int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len) {
+  int16_t len = int16_t(strlen(text));
+  int16_t pos = len;
+  bool first_key = true;
+  const int width = max_len < 0 ? 0 : max_len;
+  for (;;) {
+    char field[SCR_PRINT_MAX];
+    snprintf(field, sizeof field, "%-*s", width, text);
+    put_text(col, row, attr, field);
+    place_cursor(col + pos, row);
+    const uint16_t key = wait_for_key();
+    switch (key) {
+      case KEY_ENTER:
+        return len;
+      case KEY_ESC:
+        text[0] = '\0';
+        len = pos = 0;
+        break;
+      case KEY_BACKSPACE:
+        if (pos > 0) {
+          memmove(text + pos - 1, text + pos, size_t(len - pos + 1));
+          --pos;
+          --len;
+        }
+        break;
+      case KEY_DEL:
+        if (pos < len) {
+          memmove(text + pos, text + pos + 1, size_t(len - pos));
+          --len;
+        }
+        break;
+      case KEY_HOME: pos = 0; break;
+      case KEY_END: pos = len; break;
+      case KEY_LEFT:
+        if (pos > 0) --pos;
+        break;
+      case KEY_RIGHT:
+        if (pos < len) ++pos;
+        break;
+      default:
+        if (!printable(key)) break;
+        // The first key decides: a character typed at once replaces the old text.
+        if (first_key) len = pos = 0;
+        if (len < max_len) {
+          memmove(text + pos + 1, text + pos, size_t(len - pos));
+          text[pos] = char(key);
+          ++pos;
+          ++len;
+        }
+        text[len] = '\0';
+        break;
+    }
+    first_key = false;
+  }
+}
+
+uint8_t ask_yes_no(uint8_t col, uint8_t row, uint8_t attr, const char* question,
+                   uint8_t default_yes) {
+  char prompt[SCR_PRINT_MAX];
+  snprintf(prompt, sizeof prompt, "%s ? (%c/%c)", question, default_yes ? 'Y' : 'y',
+           default_yes ? 'n' : 'N');
+  put_text(col, row, attr, prompt);
+  place_cursor(col + int(strlen(question)) + 9, row);
+  for (;;) {
+    const uint16_t key = wait_for_key();
+    if (key == 'Y' || key == 'y') return 1;
+    if (key == 'N' || key == 'n') return 0;
+    if (key == KEY_ENTER) return default_yes;
+  }
+}

@@ -1,0 +1,49 @@
+#include "browser/main_loop.h"
+
+#include "browser/layout.h"
+#include "browser/navigation.h"
+#include "browser/render.h"
+#include "browser/search.h"
+#include "index/window_table.h"
+#include "screen/screen.h"
+
+int16_t viewer_return = WIN_FILES;
+int16_t notes_return = WIN_SECTIONS;
+
+namespace {
+
+struct KeyCommand {
+  uint16_t key;
+  void (*run)();
+};
+
+const KeyCommand key_table[] = {
+    {KEY_UP, move_up},         {KEY_DOWN, move_down},    {KEY_PGUP, page_up},
+    {KEY_PGDN, page_down},     {KEY_HOME, go_home},      {KEY_END, go_end},
+    {KEY_LEFT, scroll_left},   {KEY_RIGHT, scroll_right}, {KEY_ENTER, open_entry},
+    {KEY_ESC, go_back},        {KEY_F1, focus_sections}, {KEY_F2, focus_groups},
+    {KEY_F3, focus_files},     {KEY_F4, open_notes},     {'F', find_command},
+    {'f', find_command},       {'N', next_command},      {'n', next_command},
+};
+
+}  // namespace
+
+void main_loop() {
+  // Both are set before they are first read; these values only keep a stray
+  // read on a real window.
+  viewer_return = WIN_FILES;
+  notes_return = WIN_SECTIONS;
+  for (;;) {
+    follow_screen_size();
+    sync_children(current_window);
+    draw_windows();
+    const uint16_t key = scr_read_key();
+    if (key == KEY_ALT_X) return;
+    for (const KeyCommand& k : key_table) {
+      if (k.key == key) {
+        k.run();
+        break;
+      }
+    }
+  }
+}

@@ -1,0 +1,234 @@
+#include "browser/navigation.h"
+
+#include "browser/main_loop.h"
+#include "index/viewer_loader.h"
+#include "index/window_table.h"
+
+namespace {
+
+constexpr int16_t SCROLL_STEP = 8;
+constexpr int16_t LINE_ROOM = 256;  // a line and its NUL fit in the line buffer
+
+Window& focused() { return window_table[current_window]; }
+
+// Lines outside the window's lines count as head lines, so that no owner
+// entry at or beyond count is ever read.
+bool continuation(const Window& w, int16_t line) {
+  return w.has_owner && w.owner != nullptr && line >= 0 && line < w.count && w.owner[line] != -1;
+}
+
+void step_up(Window& w) {
+  --w.cursor;
+  if (w.cursor < w.first_visible) --w.first_visible;
+}
+
+void step_down(Window& w, int16_t h) {
+  ++w.cursor;
+  if (w.cursor >= w.first_visible + h) ++w.first_visible;
+}
+
+// The cursor keeps its screen row while there is more below.
+void step_down_holding(Window& w, int16_t h) {
+  ++w.cursor;
+  if (w.first_visible + h < w.range_end) ++w.first_visible;
+}
+
+void back_to_head(Window& w) {
+  while (continuation(w, w.cursor) && w.cursor > w.range_start) step_up(w);
+}
+
+void on_to_head_holding(Window& w, int16_t h) {
+  while (continuation(w, w.cursor) && w.cursor < w.range_end - 1) step_down_holding(w, h);
+}
+
+void leave(int16_t index) { window_table[index].hoffset = 0; }
+
+void focus_list(int16_t target) {
+  focused().hoffset = 0;
+  current_window = target;
+}
+
+}  // namespace
+
+int16_t page_height(int16_t index) {
+  int16_t h = window_table[index].inner_height;
+  return h < 1 ? 1 : h;
+}
+
+void move_up() {
+  Window& w = focused();
+  if (!w.has_bar) {
+    if (w.first_visible > w.range_start) --w.first_visible;
+    return;
+  }
+  if (w.cursor <= w.range_start) return;
+  step_up(w);
+  back_to_head(w);
+  if (w.cursor == w.range_start) {
+    while (continuation(w, w.cursor) && w.cursor < w.range_end - 1) step_down(w, page_height(current_window));
+  }
+}
+
+void move_down() {
+  Window& w = focused();
+  const int16_t h = page_height(current_window);
+  if (!w.has_bar) {
+    if (w.first_visible + h < w.range_end) ++w.first_visible;
+    return;
+  }
+  if (w.cursor >= w.range_end - 1) return;
+  step_down(w, h);
+  while (continuation(w, w.cursor) && w.cursor < w.range_end - 1) step_down(w, h);
+  if (w.cursor == w.range_end - 1) back_to_head(w);
+}
+
+void page_up() {
+  Window& w = focused();
+  const int16_t h = page_height(current_window);
+  if (!w.has_bar) {
+    if (w.first_visible > w.range_start) {
+      w.first_visible = int16_t(w.first_visible - h);
+      if (w.first_visible < w.range_start) w.first_visible = w.range_start;
+    }
+    return;
+  }
+  if (!(w.first_visible > w.range_start || w.cursor > w.range_start)) return;
+  w.first_visible = int16_t(w.first_visible - h);
+  if (w.first_visible < w.range_start) w.first_visible = w.range_start;
+  w.cursor = int16_t(w.cursor - h);
+  if (w.cursor < w.range_start) w.cursor = w.range_start;
+  on_to_head_holding(w, h);
+}
+
+// The view one page on, not past the end of the range and not before its start.
+static void view_page_down(Window& w, int16_t h) {
+  w.first_visible = int16_t(w.first_visible + h);
+  if (w.first_visible + h > w.range_end) w.first_visible = int16_t(w.range_end - h);
+  if (w.first_visible < w.range_start) w.first_visible = w.range_start;
+}
+
+void page_down() {
+  Window& w = focused();
+  const int16_t h = page_height(current_window);
+  if (!w.has_bar) {
+    if (w.first_visible + h < w.range_end) view_page_down(w, h);
+    return;
+  }
+  if (!(w.first_visible + h < w.range_end || w.cursor < w.range_end - 1)) return;
+  view_page_down(w, h);
+  w.cursor = int16_t(w.cursor + h);
+  if (w.cursor > w.range_end - 1) w.cursor = int16_t(w.range_end - 1);
+  back_to_head(w);
+}
+
+void go_home() {
+  Window& w = focused();
+  if (!w.has_bar) {
+    if (w.first_visible > w.range_start) w.first_visible = w.range_start;
+    return;
+  }
+  if (!(w.first_visible > w.range_start || w.cursor > w.range_start)) return;
+  w.first_visible = w.range_start;
+  w.cursor = w.range_start;
+  on_to_head_holding(w, page_height(current_window));
+}
+
+void go_end() {
+  Window& w = focused();
+  const int16_t h = page_height(current_window);
+  if (!(w.first_visible + h < w.range_end || (w.has_bar && w.cursor < w.range_end - 1))) return;
+  w.first_visible = int16_t(w.range_end - h);
+  if (w.first_visible < w.range_start) w.first_visible = w.range_start;
+  if (!w.has_bar) return;
+  w.cursor = int16_t(w.range_end - 1);
+  back_to_head(w);
+}
+
+void scroll_left() {
+  Window& w = focused();
+  if (w.hoffset <= 0) return;
+  w.hoffset = int16_t(w.hoffset - SCROLL_STEP);
+  if (w.hoffset < 0) w.hoffset = 0;
+}
+
+void scroll_right() {
+  Window& w = focused();
+  const int16_t most = int16_t(LINE_ROOM - w.inner_width);
+  if (w.hoffset >= most) return;
+  w.hoffset = int16_t(w.hoffset + SCROLL_STEP);
+  if (w.hoffset > most) w.hoffset = most;
+}
+
+void open_entry() {
+  Window& w = focused();
+  if (current_window == WIN_VIEWER || current_window == WIN_NOTES) return;
+  if (current_window != WIN_FILES) {
+    if (w.child == WIN_NONE) return;
+    leave(current_window);
+    current_window = w.child;
+    return;
+  }
+  // An empty range denotes no entry: the cursor then stands outside it.
+  if (w.cursor < w.range_start || w.cursor >= w.range_end || w.cursor >= w.count) return;
+  leave(WIN_FILES);
+  const int16_t entry = continuation(w, w.cursor) ? w.owner[w.cursor] : w.cursor;
+  load_viewer_file(entry);
+  Window& v = window_table[WIN_VIEWER];
+  v.range_start = 0;
+  v.range_end = v.count;
+  v.first_visible = 0;
+  v.hoffset = 0;
+  viewer_return = WIN_FILES;
+  current_window = WIN_VIEWER;
+}
+
+void go_back() {
+  int16_t to;
+  switch (current_window) {
+    case WIN_GROUPS: to = WIN_SECTIONS; break;
+    case WIN_FILES: to = WIN_GROUPS; break;
+    case WIN_VIEWER: to = viewer_return; break;
+    case WIN_NOTES: to = notes_return; break;
+    default: return;
+  }
+  leave(current_window);
+  current_window = to;
+}
+
+void focus_sections() { focus_list(WIN_SECTIONS); }
+void focus_groups() { focus_list(WIN_GROUPS); }
+void focus_files() { focus_list(WIN_FILES); }
+
+void open_notes() {
+  if (current_window == WIN_NOTES) return;
+  notes_return = current_window;
+  leave(current_window);
+  current_window = WIN_NOTES;
+  window_table[WIN_NOTES].first_visible = 0;
+}
+
+void fit_view(int16_t index) {
+  Window& w = window_table[index];
+  const int16_t h = page_height(index);
+  int16_t most = int16_t(LINE_ROOM - w.inner_width);
+  if (most < 0) most = 0;
+  if (w.hoffset > most) w.hoffset = most;
+  if (!w.has_bar) {
+    int16_t last = int16_t(w.range_end - 1);
+    if (w.first_visible > last) w.first_visible = last;
+    if (w.first_visible < w.range_start) w.first_visible = w.range_start;
+    return;
+  }
+  if (w.range_start >= w.range_end) {
+    w.cursor = w.first_visible = w.range_start;
+    return;
+  }
+  if (w.cursor < w.range_start) w.cursor = w.range_start;
+  if (w.cursor >= w.range_end) w.cursor = int16_t(w.range_end - 1);
+  if (w.cursor < w.first_visible) w.first_visible = w.cursor;
+  if (w.cursor >= w.first_visible + h) w.first_visible = int16_t(w.cursor - h + 1);
+  // A taller window shows as much of its range as it can, so that the next
+  // sync_children does not take the view for one outside the range.
+  if (w.first_visible + h > w.range_end) w.first_visible = int16_t(w.range_end - h);
+  if (w.first_visible < w.range_start) w.first_visible = w.range_start;
+}

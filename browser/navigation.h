@@ -1,0 +1,28 @@
+#pragma once
+// The browsing commands on the focused window: moving the selection or the
+// view, scrolling sideways, and moving the focus between the windows.
+#include <cstdint>
+
+void move_up();
+void move_down();
+void page_up();
+void page_down();
+void go_home();
+void go_end();
+void scroll_left();
+void scroll_right();
+
+void open_entry();  // Enter
+void go_back();     // Esc
+void focus_sections();  // F1
+void focus_groups();    // F2
+void focus_files();     // F3
+void open_notes();      // F4
+
+// Brings a window's cursor and first visible line back within its range and
+// its height after the frames have changed size.
+void fit_view(int16_t index);
+
+// The number of rows a page of the window moves: its inner height, but at
+// least one on a screen too small to show the window at all.
+int16_t page_height(int16_t index);

@@ -1,0 +1,97 @@
+#include "browser/search.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "browser/layout.h"
+#include "browser/screen_clip.h"
+#include "browser/status_bar.h"
+#include "index/viewer_loader.h"
+#include "index/window_table.h"
+#include "screen/screen.h"
+
+char find_text[80] = "";
+int16_t find_len = 0;
+uint8_t case_sensitive = 1;
+uint8_t whole_word = 0;
+int16_t search_file = -1;
+int16_t search_line = 0;
+int16_t search_col = 0;
+uint8_t match_found = 0;
+
+static constexpr uint8_t STATUS_ATTR = 0x70;
+static constexpr uint8_t BUSY_ATTR = 0xF0;
+
+void reset_search_state() {
+  find_text[0] = '\0';
+  find_len = 0;
+  case_sensitive = 1;
+  whole_word = 0;
+  search_file = -1;
+  search_line = 0;
+  search_col = 0;
+  match_found = 0;
+}
+
+// Moves on to the next file that can be opened; false at the end of the
+// collection, where the position goes back to its start.
+static bool next_file() {
+  bool more = true;
+  for (;;) {
+    ++search_file;
+    if (search_file >= window_table[WIN_FILES].count) {
+      search_file = -1;
+      more = false;
+      break;
+    }
+    if (load_viewer_file(search_file)) break;
+  }
+  char name[16];
+  snprintf(name, sizeof name, "%-12s", viewer_name);
+  put_text(15, screen_rows, STATUS_ATTR, name);
+  search_line = 0;
+  search_col = 0;
+  return more;
+}
+
+void search_next() {
+  clear_screen_row(screen_rows, STATUS_ATTR);
+  put_text(2, screen_rows, BUSY_ATTR, "Searching...");
+  put_text(53, screen_rows, STATUS_ATTR, "(press ESC to abort search)");
+
+  const int16_t saved_kind = scr_mt_kind;
+  scr_mt_kind = MT_OFF;
+  const int16_t shown_before = viewer_file;
+  if (search_file != -1 && search_file != viewer_file) load_viewer_file(search_file);
+
+  match_found = 0;
+  ++search_col;
+  const Window& viewer = window_table[WIN_VIEWER];
+  bool done = false;
+  bool aborted = false;
+  while (!done) {
+    if (search_file == -1 || search_line >= viewer.count) done = !next_file();
+    if (!done && search_line < viewer.count) {
+      const int16_t at = find_in_line(viewer.lines[search_line], search_col);
+      if (at >= 0) {
+        search_col = at;
+        match_found = 1;
+        done = true;
+      }
+    }
+    if (!done) {
+      search_col = 0;
+      ++search_line;
+    }
+    if (scr_key_ready() && scr_read_key() == KEY_ESC && !done) done = aborted = true;
+  }
+  // Resuming after an abort starts with the first character of the next
+  // line, which the step past the last match would otherwise skip.
+  if (aborted) search_col = -1;
+
+  draw_status_bar();
+  if (!match_found && current_window == WIN_VIEWER && viewer_file != shown_before &&
+      shown_before >= 0)
+    load_viewer_file(shown_before);
+  scr_mt_kind = saved_kind;
+}
