@@ -1,0 +1,195 @@
+// Terminal byte sequences read as the BIOS keys of a US keyboard.
+#include "pc/terminal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using pc::BiosKey;
+using pc::InputCharset;
+using pc::KeyDecoder;
+
+// Keys as "SSCC" hex words, space-separated, for readable comparisons.
+std::string decode_all(KeyDecoder& d, bool flush = false) {
+  std::string out;
+  BiosKey k;
+  while (d.next(&k, flush)) {
+    char word[8];
+    snprintf(word, sizeof word, "%02X%02X", k.scan, k.ch);
+    if (!out.empty()) out += ' ';
+    out += word;
+  }
+  return out;
+}
+
+std::string decode(const std::string& bytes, bool flush = true,
+                   InputCharset cs = InputCharset::UTF8) {
+  KeyDecoder d(cs);
+  d.feed(bytes);
+  return decode_all(d, flush);
+}
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  const char* keys;
+};
+
+TEST(TerminalKeys, SequencesOfTheCommonTerminals) {
+  const std::vector<Case> cases = {
+      // xterm, tmux, screen: normal and application cursor mode
+      {"up csi", "\x1b[A", "4800"},
+      {"down ss3", "\x1bOB", "5000"},
+      {"right", "\x1b[C", "4D00"},
+      {"left", "\x1bOD", "4B00"},
+      {"home csi H", "\x1b[H", "4700"},
+      {"end ss3 F", "\x1bOF", "4F00"},
+      {"home 1~", "\x1b[1~", "4700"},
+      {"end 4~", "\x1b[4~", "4F00"},
+      {"home rxvt 7~", "\x1b[7~", "4700"},
+      {"ins", "\x1b[2~", "5200"},
+      {"del", "\x1b[3~", "5300"},
+      {"pgup", "\x1b[5~", "4900"},
+      {"pgdn", "\x1b[6~", "5100"},
+      {"f1 ss3", "\x1bOP", "3B00"},
+      {"f4 ss3", "\x1bOS", "3E00"},
+      {"f1 vt220", "\x1b[11~", "3B00"},
+      {"f5", "\x1b[15~", "3F00"},
+      {"f6", "\x1b[17~", "4000"},
+      {"f10", "\x1b[21~", "4400"},
+      {"f11", "\x1b[23~", "8500"},
+      {"f12", "\x1b[24~", "8600"},
+      // the Linux console
+      {"linux f1", "\x1b[[A", "3B00"},
+      {"linux f5", "\x1b[[E", "3F00"},
+      // modifiers
+      {"ctrl-left", "\x1b[1;5D", "7300"},
+      {"ctrl-pgdn", "\x1b[6;5~", "7600"},
+      {"shift-f1", "\x1b[1;2P", "5400"},
+      {"alt-f4", "\x1b[1;3S", "6B00"},
+      {"shift-up is up", "\x1b[1;2A", "4800"},
+      {"shift-tab", "\x1b[Z", "0F00"},
+      {"rxvt ctrl-home", "\x1b[7^", "7700"},
+      {"rxvt shift-ins", "\x1b[2$", "5200"},
+      // keypad in application mode
+      {"keypad enter", "\x1bOM", "1C0D"},
+      {"keypad 7", "\x1bOw", "4737"},
+      {"keypad minus", "\x1bOm", "4A2D"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+}
+
+TEST(TerminalKeys, CharactersAndControlKeys) {
+  const std::vector<Case> cases = {
+      {"enter", "\r", "1C0D"},
+      {"tab", "\t", "0F09"},
+      {"del byte is backspace", "\x7f", "0E08"},
+      {"ctrl-h is backspace", "\x08", "0E08"},
+      {"ctrl-a", "\x01", "1E01"},
+      {"ctrl-c byte", "\x03", "2E03"},
+      {"ctrl-space", std::string(1, '\0'), "0300"},
+      {"letters", "aZ", "1E61 2C5A"},
+      {"digits and shifted", "1!0)", "0231 0221 0B30 0B29"},
+      {"punctuation", " -=[]\\;',./`", "3920 0C2D 0D3D 1A5B 1B5D 2B5C 273B 2827 332C 342E 352F 2960"},
+      {"shifted punctuation", "_+{}|:\"<>?~", "0C5F 0D2B 1A7B 1B7D 2B7C 273A 2822 333C 343E 353F 297E"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+}
+
+TEST(TerminalKeys, AltInItsEscapePrefixForm) {
+  const std::vector<Case> cases = {
+      {"alt-x", "\x1bx", "2D00"},
+      {"alt-shift-x", "\x1bX", "2D00"},
+      {"alt-f", "\x1b" "f", "2100"},
+      {"alt-1", "\x1b" "1", "7800"},
+      {"alt-0", "\x1b" "0", "8100"},
+      {"alt-=", "\x1b=", "8300"},
+      {"alt-backspace", "\x1b\x7f", "0E00"},
+      {"alt-enter", "\x1b\r", "1C00"},
+      {"alt-[ after the delay", "\x1b[", "1A00"},
+      {"alt-O after the delay", "\x1bO", "1800"},
+      {"esc twice", "\x1b\x1b", "011B 011B"},
+      {"esc then a key", "\x1b\x1b[A", "011B 4800"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+}
+
+TEST(TerminalKeys, LoneEscWaitsForTheDelay) {
+  KeyDecoder d;
+  d.feed("\x1b");
+  EXPECT_EQ(decode_all(d), "");
+  EXPECT_TRUE(d.pending());
+  EXPECT_EQ(decode_all(d, true), "011B");
+  EXPECT_FALSE(d.pending());
+}
+
+TEST(TerminalKeys, SequenceSplitAcrossReads) {
+  KeyDecoder d;
+  d.feed("j\x1b[");
+  EXPECT_EQ(decode_all(d), "246A");
+  d.feed("1;5");
+  EXPECT_EQ(decode_all(d), "");
+  d.feed("Ck");
+  EXPECT_EQ(decode_all(d), "7400 256B");
+}
+
+TEST(TerminalKeys, UnknownAndBrokenSequencesAreDropped) {
+  const std::vector<Case> cases = {
+      {"focus in", "\x1b[Ix", "2D78"},
+      {"private reply", "\x1b[?1;2cx", "2D78"},
+      {"unknown tilde", "\x1b[99~x", "2D78"},
+      {"broken off by a control byte", "\x1b[1\r", "1C0D"},
+      {"truncated at the delay", "\x1b[1;", ""},
+      {"unknown ss3", "\x1bOzq", "1071"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+}
+
+TEST(TerminalKeys, TypedUnicodeThatCodePage437Has) {
+  const std::vector<Case> cases = {
+      {"e acute", "\xc3\xa9", "0082"},
+      {"box corner", "\xe2\x94\x8c", "00DA"},
+      {"pound", "\xc2\xa3", "009C"},
+      {"smiley", "\xe2\x98\xba", "0001"},
+      {"not in cp437", "\xe2\x82\xac" "a", "1E61"},
+      {"invalid lead byte", "\xff" "a", "1E61"},
+      {"overlong", "\xc0\xa1" "a", "1E61"},
+      {"missing continuation", "\xc3" "a", "1E61"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+
+  KeyDecoder d;
+  d.feed("\xe2\x94");
+  EXPECT_EQ(decode_all(d), "");
+  d.feed("\x80");
+  EXPECT_EQ(decode_all(d), "00C4");
+
+  EXPECT_EQ(decode("\xe9", true, InputCharset::LATIN1), "0082");
+  EXPECT_EQ(decode("\xe9" "a", true, InputCharset::ASCII), "1E61");
+}
+
+TEST(TerminalKeys, TerminfoSequencesWin) {
+  KeyDecoder d;
+  d.add_sequence("\x1b[G", BiosKey{0x4C, 0});
+  d.add_sequence("\x1bOA", BiosKey{0x48, 0});
+  d.add_sequence("\x1b[25~x", BiosKey{0x3F, 0});  // longer than the built-in reading
+  d.feed("\x1b[G\x1bOA");
+  EXPECT_EQ(decode_all(d), "4C00 4800");
+  d.feed("\x1b[25~");
+  EXPECT_EQ(decode_all(d), "");
+  d.feed("x");
+  EXPECT_EQ(decode_all(d), "3F00");
+}
+
+TEST(TerminalKeys, UsScanCodes) {
+  EXPECT_EQ(pc::us_scan_code('x'), 0x2D);
+  EXPECT_EQ(pc::us_scan_code('X'), 0x2D);
+  EXPECT_EQ(pc::us_scan_code(' '), 0x39);
+  EXPECT_EQ(pc::us_scan_code(0x7F), 0);
+  EXPECT_EQ(pc::us_scan_code(0x1F), 0);
+}
+
+}  // namespace
