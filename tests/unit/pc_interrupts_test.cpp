@@ -52,7 +52,7 @@ struct ModeCase {
   uint16_t page_size;
 };
 
-TEST(SetVideoMode, SetsTheModeClearsItsMemoryAndWritesTheGeometry) {
+TEST(Int10SetMode, SetsTheModeClearsItsMemoryAndWritesTheGeometry) {
   const ModeCase cases[] = {
       {0, 0xB800, 40, 2048}, {1, 0xB800, 40, 2048}, {2, 0xB800, 80, 4096},
       {3, 0xB800, 80, 4096}, {7, 0xB000, 80, 4096},
@@ -80,7 +80,7 @@ TEST(SetVideoMode, SetsTheModeClearsItsMemoryAndWritesTheGeometry) {
   }
 }
 
-TEST(SetVideoMode, MonochromeLeavesColourMemoryAlone) {
+TEST(Int10SetMode, MonochromeLeavesColourMemoryAlone) {
   pc::ScriptHost host(80, 25, 3);
   pc::poke(pc::COLOUR_VIDEO_SEG, 0, 'x');
   pc::Regs r = regs(0x0007);
@@ -88,7 +88,7 @@ TEST(SetVideoMode, MonochromeLeavesColourMemoryAlone) {
   EXPECT_EQ(pc::peek(pc::COLOUR_VIDEO_SEG, 0), 'x');
 }
 
-TEST(SetVideoMode, GraphicsModeKeepsTheTextGeometry) {
+TEST(Int10SetMode, GraphicsModeKeepsTheTextGeometry) {
   pc::ScriptHost host(132, 60, 3);
   pc::Regs r = regs(0x0013);
   pc::int86(0x10, r);
@@ -97,7 +97,7 @@ TEST(SetVideoMode, GraphicsModeKeepsTheTextGeometry) {
   EXPECT_EQ(pc::peek(pc::BIOS_DATA_SEG, pc::BDA_ROWS_MINUS_1), 59);
 }
 
-TEST(SetVideoMode, HighBitKeepsVideoMemory) {
+TEST(Int10SetMode, HighBitKeepsVideoMemory) {
   pc::ScriptHost host(80, 25, 3);
   pc::poke(pc::COLOUR_VIDEO_SEG, 0, 'x');
   pc::Regs r = regs(0x0083);
@@ -106,7 +106,7 @@ TEST(SetVideoMode, HighBitKeepsVideoMemory) {
   EXPECT_EQ(pc::peek(pc::COLOUR_VIDEO_SEG, 0), 'x');
 }
 
-TEST(Cursor, ShapeIsKeptInTheBiosAndReadBack) {
+TEST(Int10Cursor, ShapeIsKeptInTheBiosAndReadBack) {
   pc::ScriptHost host;
   pc::Regs set = regs(0x0100, 0, 0x0B0D);
   pc::int86(0x10, set);
@@ -117,7 +117,7 @@ TEST(Cursor, ShapeIsKeptInTheBiosAndReadBack) {
   EXPECT_EQ(get.cx, 0x0B0D);
 }
 
-TEST(Cursor, PositionIsKeptPerPage) {
+TEST(Int10Cursor, PositionIsKeptPerPage) {
   pc::ScriptHost host;
   pc::Regs page0 = regs(0x0200, 0x0000, 0, 0x1804);  // row 24, column 4
   pc::Regs page3 = regs(0x0200, 0x0300, 0, 0x0102);
@@ -136,7 +136,7 @@ TEST(Cursor, PositionIsKeptPerPage) {
   EXPECT_EQ(get3.dx, 0x0102);
 }
 
-TEST(Cursor, PageBeyondTheEighthIsIgnored) {
+TEST(Int10Cursor, PageBeyondTheEighthIsIgnored) {
   pc::ScriptHost host;
   const uint8_t before = pc::peek(pc::BIOS_DATA_SEG, 0x60);
   pc::Regs r = regs(0x0200, 0x0800, 0, 0x0505);
@@ -144,7 +144,7 @@ TEST(Cursor, PageBeyondTheEighthIsIgnored) {
   EXPECT_EQ(pc::peek(pc::BIOS_DATA_SEG, 0x60), before);
 }
 
-TEST(ShadowBuffer, OnlyDesqviewAnswers) {
+TEST(Int10Shadow, OnlyDesqviewAnswers) {
   pc::ScriptHost host;
   pc::Regs plain = regs(0xFE00);
   plain.es = 0xB800;
@@ -161,7 +161,7 @@ TEST(ShadowBuffer, OnlyDesqviewAnswers) {
   EXPECT_EQ(dv.di, 0);
 }
 
-TEST(Keyboard, TestLeavesTheKeyAndTakeRemovesIt) {
+TEST(Int16Keyboard, TestLeavesTheKeyAndTakeRemovesIt) {
   pc::ScriptHost host;
   pc::Regs none = regs(0x0100);
   pc::int86(0x16, none);
@@ -187,7 +187,7 @@ struct DesqviewTestCase {
   uint8_t al;
 };
 
-TEST(DesqviewTest, AnsweredOnlyWithTheSignatureUnderDesqview) {
+TEST(Int21DesqviewTest, AnsweredOnlyWithTheSignatureUnderDesqview) {
   const DesqviewTestCase cases[] = {
       {true, 0x4445, 0x5351, 0x00},
       {false, 0x4445, 0x5351, 0xFF},
@@ -205,7 +205,7 @@ TEST(DesqviewTest, AnsweredOnlyWithTheSignatureUnderDesqview) {
   }
 }
 
-TEST(DosVersion, MajorInAlAndTheOthersCleared) {
+TEST(Int21DosVersion, MajorInAlAndTheOthersCleared) {
   pc::ScriptHost host;
   host.dos_major = 20;
   pc::Regs r = regs(0x30FF, 0x1111, 0x2222, 0x3333);
@@ -216,7 +216,7 @@ TEST(DosVersion, MajorInAlAndTheOthersCleared) {
   EXPECT_EQ(r.dx, 0x3333);
 }
 
-TEST(WindowsTest, AnswersOnlyUnderWindows) {
+TEST(Int2FWindowsTest, AnswersOnlyUnderWindows) {
   pc::ScriptHost host;
   pc::Regs plain = regs(0x160A, 0x1111, 0x2222, 0x3333);
   pc::Regs expected = plain;
@@ -238,7 +238,7 @@ struct ReleaseCase {
   bool releases;
 };
 
-TEST(TimeSliceRelease, EachCallReachesTheHostWithItsService) {
+TEST(ReleaseServices, EachCallReachesTheHostWithItsService) {
   const ReleaseCase cases[] = {
       {0x28, 0x0000, 0x0000, true},  {0x2F, 0x1680, 0x0000, true},
       {0x15, 0x1000, 0x0000, true},  {0x21, 0xEE01, 0x0000, true},
@@ -260,7 +260,7 @@ TEST(TimeSliceRelease, EachCallReachesTheHostWithItsService) {
   }
 }
 
-TEST(Services, UnknownCallsChangeNothing) {
+TEST(PcServices, UnknownCallsChangeNothing) {
   const uint8_t numbers[] = {0x10, 0x13, 0x16, 0x21, 0x2F, 0x33};
   for (uint8_t n : numbers) {
     pc::ScriptHost host;
@@ -273,7 +273,7 @@ TEST(Services, UnknownCallsChangeNothing) {
   }
 }
 
-TEST(Services, TheHostSeesTheRegistersAsPassed) {
+TEST(PcServices, TheHostSeesTheRegistersAsPassed) {
   pc::ScriptHost host;
   pc::Regs r = regs(0x30AA, 0x1111);
   pc::int86(0x21, r);
@@ -283,7 +283,7 @@ TEST(Services, TheHostSeesTheRegistersAsPassed) {
   EXPECT_EQ(host.log[0].in.bx, 0x1111);
 }
 
-TEST(Services, WithoutAHostNoKeyIsWaiting) {
+TEST(PcServices, WithoutAHostNoKeyIsWaiting) {
   pc::set_host(nullptr);
   pc::Regs r = regs(0x0100);
   pc::int86(0x16, r);
