@@ -14,7 +14,7 @@ extern void* (*alloc_hook)(size_t size);
 // Prints message (a complete line) on standard output and ends with code 255.
 [[noreturn]] void fatal_error(const char* message);
 // The same with a message formatted from a constant format and one string.
-[[noreturn, gnu::format(printf, 1, 2)]] void fatal_error(const char* format, const char* arg);
+[[noreturn]] void fatal_error(const char* format, const char* arg);
 [[noreturn]] void fatal_exit(int code);
 
 // The last message fatal_error printed (cut to fit), for tests whose hook

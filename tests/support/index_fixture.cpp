@@ -1,0 +1,75 @@
+#include "support/index_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "index/fatal.h"
+#include "index/index_loader.h"
+#include "index/window_table.h"
+
+static void throw_fatal(int code) { throw FatalExit{code}; }
+
+LoadResult try_load_index(const char* name) {
+  release_index();
+  void (*old_hook)(int) = fatal_exit_hook;
+  fatal_exit_hook = throw_fatal;
+  fatal_message[0] = '\0';
+  LoadResult result{true, 0, ""};
+  try {
+    load_index(name);
+  } catch (const FatalExit& e) {
+    result = LoadResult{false, e.code, fatal_message};
+  }
+  fatal_exit_hook = old_hook;
+  return result;
+}
+
+LoadResult load_index_text(const std::string& text, const char* name) {
+  write_file(name, text);
+  return try_load_index(name);
+}
+
+void write_file(const std::string& name, const std::string& content) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out) ADD_FAILURE() << "cannot write " << name;
+}
+
+std::string window_line(int16_t w, int16_t i) {
+  const Window& win = window_table[w];
+  if (i < 0 || i >= win.count) return "<no line " + std::to_string(i) + ">";
+  return win.lines[i];
+}
+
+std::vector<std::string> window_lines(int16_t w) {
+  std::vector<std::string> out;
+  for (int16_t i = 0; i < window_table[w].count; ++i) out.push_back(window_table[w].lines[i]);
+  return out;
+}
+
+std::string index_with_body(const std::string& body) {
+  return "| +++ T\n| ~~~ S\n|NOTES:\n" + body;
+}
+
+void TempDirTest::SetUp() {
+  char buf[4096];
+  ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+  old_dir = buf;
+  std::string pattern = (std::filesystem::temp_directory_path() / "brevadok-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  dir = pattern;
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+}
+
+void TempDirTest::TearDown() {
+  release_index();
+  if (!old_dir.empty() && chdir(old_dir.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_dir;
+  if (!dir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+}

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "index/line_reader.h"
+#include "support/index_fixture.h"
+
+namespace {
+
+class LineReaderTest : public TempDirTest {
+ protected:
+  // Every line read from a file of these bytes, until read_line gives -1.
+  std::vector<std::string> read_all(const std::string& bytes) {
+    write_file("F.TXT", bytes);
+    TextFile* f = text_open("F.TXT");
+    EXPECT_NE(f, nullptr);
+    std::vector<std::string> out;
+    if (f == nullptr) return out;
+    int16_t n;
+    while ((n = read_line(line_buffer, sizeof line_buffer, f)) >= 0) {
+      EXPECT_LE(n, 255);
+      out.emplace_back(line_buffer, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(read_line(line_buffer, sizeof line_buffer, f), -1) << "the end stays the end";
+    text_close(f);
+    return out;
+  }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(LineReaderTest, DosTextSemantics) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"empty file", "", {}},
+      {"LF", "a\nbb\n", {"a", "bb"}},
+      {"CR LF same as LF", "a\r\nbb\r\n", {"a", "bb"}},
+      {"last line without LF", "a\nlast", {"a", "last"}},
+      {"empty lines", "\n\n", {"", ""}},
+      {"every CR dropped", "a\rb\r\r\nc\r", {"ab", "c"}},
+      {"CR alone is no line end", "x\ry\n", {"xy"}},
+      {"only CRs before the end", "a\n\r\r", {"a"}},
+      {"Ctrl-Z ends the file", "a\nb\x1a" "c\nd\n", {"a", "b"}},
+      {"Ctrl-Z at the start", "\x1a" "abc\n", {}},
+      {"Ctrl-Z after LF", "a\n\x1a\n", {"a"}},
+      {"high bytes kept", "\x80\xff\xb3\n", {"\x80\xff\xb3"}},
+      {"tabs kept", "\tx\t\n", {"\tx\t"}},
+      {"NUL bytes read through", std::string("a\0b\nc\n", 6), {std::string("a\0b", 3), "c"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_all(c.bytes), c.lines) << c.what;
+}
+
+TEST_F(LineReaderTest, LongLinesComeInPieces) {
+  struct Case {
+    size_t length;
+    std::string tail;
+    Lines lines;
+  } cases[] = {
+      {254, "\n", {std::string(254, 'x')}},
+      {255, "\n", {std::string(255, 'x'), ""}},
+      {256, "\n", {std::string(255, 'x'), "x"}},
+      {300, "\n", {std::string(255, 'x'), std::string(45, 'x')}},
+      {300, "", {std::string(255, 'x'), std::string(45, 'x')}},
+      {510, "\n", {std::string(255, 'x'), std::string(255, 'x'), ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_all(std::string(c.length, 'x') + c.tail), c.lines) << c.length;
+}
+
+TEST_F(LineReaderTest, CarriageReturnsTakeNoRoomInAPiece) {
+  std::string bytes;
+  for (int i = 0; i < 255; ++i) bytes += "y\r";
+  bytes += "\n";
+  EXPECT_EQ(read_all(bytes), (Lines{std::string(255, 'y'), ""}));
+  EXPECT_EQ(read_all(std::string(100000, '\r') + "z\n"), Lines{"z"});
+}
+
+TEST_F(LineReaderTest, MegabyteLineWithoutLineEnd) {
+  std::string bytes(1 << 20, 'q');
+  bytes[70000] = '\r';  // across a buffer refill
+  Lines lines = read_all(bytes);
+  size_t total = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i + 1 < lines.size()) {
+      EXPECT_EQ(lines[i].size(), 255u) << i;
+    }
+    total += lines[i].size();
+  }
+  EXPECT_EQ(total, bytes.size() - 1);
+}
+
+TEST_F(LineReaderTest, LinesAcrossBufferBoundaries) {
+  std::string bytes;
+  Lines expected;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = "line " + std::to_string(i);
+    bytes += line + (i % 3 == 0 ? "\r\n" : "\n");
+    expected.push_back(line);
+  }
+  EXPECT_EQ(read_all(bytes), expected);
+}
+
+TEST_F(LineReaderTest, OnlyRegularFilesOpen) {
+  ASSERT_EQ(mkdir("DIR", 0755), 0);
+  ASSERT_EQ(mkfifo("PIPE", 0644), 0);
+  EXPECT_EQ(text_open("DIR"), nullptr);
+  EXPECT_EQ(text_open("PIPE"), nullptr);  // must not block waiting for a writer
+  EXPECT_EQ(text_open("MISSING"), nullptr);
+}
+
+TEST_F(LineReaderTest, TwoFilesOpenAtOnceReadIndependently) {
+  write_file("A", "a1\na2\n");
+  write_file("B", "b1\n");
+  TextFile* a = text_open("A");
+  TextFile* b = text_open("B");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  read_line(line_buffer, sizeof line_buffer, a);
+  EXPECT_STREQ(line_buffer, "a1");
+  read_line(line_buffer, sizeof line_buffer, b);
+  EXPECT_STREQ(line_buffer, "b1");
+  read_line(line_buffer, sizeof line_buffer, a);
+  EXPECT_STREQ(line_buffer, "a2");
+  text_close(a);
+  text_close(b);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "index/line_reader.h"
+#include "index/source_lookup.h"
+#include "support/index_fixture.h"
+
+namespace {
+
+class SourceLookupTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    set_collection_dir("KORVELTA.NDX");
+  }
+  void TearDown() override {
+    set_collection_dir("KORVELTA.NDX");
+    TempDirTest::TearDown();
+  }
+  // The first line of the file that name opens, or "<none>".
+  static std::string opened(const char* name) {
+    TextFile* f = open_source_file(name);
+    if (f == nullptr) return "<none>";
+    std::string first = read_line(line_buffer, sizeof line_buffer, f) >= 0 ? line_buffer : "<empty>";
+    text_close(f);
+    return first;
+  }
+};
+
+TEST_F(SourceLookupTest, CurrentDirectory) {
+  write_file("QSORT.C", "exact\n");
+  write_file("lower.c", "lower\n");
+  write_file("Qsort2.c", "Qsort2\n");
+  write_file("qSort2.c", "qSort2\n");
+  write_file("QSORT2.c", "QSORT2\n");
+  write_file("qsort.c", "other case\n");
+  struct Case {
+    const char* name;
+    const char* first_line;
+  } cases[] = {
+      {"QSORT.C", "exact"},
+      {"qsort.c", "other case"},        // the exact name before any other case
+      {"LOWER.C", "lower"},
+      {"lOwEr.C", "lower"},
+      {"qsort2.C", "QSORT2"},           // first in byte order of three
+      {"MISSING.C", "<none>"},
+      {"LOWER.C ", "<none>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(opened(c.name), c.first_line) << c.name;
+}
+
+TEST_F(SourceLookupTest, IndexDirectoryAfterCurrentDirectory) {
+  ASSERT_EQ(mkdir("coll", 0755), 0);
+  write_file("coll/A.C", "coll A\n");
+  write_file("coll/b.c", "coll b\n");
+  write_file("coll/C.C", "coll C\n");
+  write_file("c.c", "here c\n");
+  struct Case {
+    const char* index;
+    const char* name;
+    const char* first_line;
+  } cases[] = {
+      {"coll/K.NDX", "A.C", "coll A"},
+      {"coll/K.NDX", "B.C", "coll b"},
+      {"coll/K.NDX", "C.C", "here c"},  // the current directory's other case first
+      {"K.NDX", "A.C", "<none>"},       // no directory part: only here
+      {"coll//K.NDX", "A.C", "coll A"},
+  };
+  for (const Case& c : cases) {
+    set_collection_dir(c.index);
+    EXPECT_EQ(opened(c.name), c.first_line) << c.index << " " << c.name;
+  }
+  std::string absolute = dir + "/coll/K.NDX";
+  set_collection_dir(absolute.c_str());
+  EXPECT_EQ(opened("a.c"), "coll A");
+}
+
+TEST_F(SourceLookupTest, UnsafeAndOddNamesAreNeverOpened) {
+  ASSERT_EQ(mkdir("sub", 0755), 0);
+  write_file("sub/A.C", "inside sub\n");
+  write_file("a\\b", "backslash\n");
+  ASSERT_EQ(mkdir("DIR.C", 0755), 0);
+  ASSERT_EQ(mkfifo("PIPE.C", 0644), 0);
+  ASSERT_EQ(mkfifo("fifo.c", 0644), 0);
+  for (const char* name : {"sub/A.C", "./sub/A.C", "a\\b", "A\\B", ".", "..", "", "DIR.C", "dir.c", "PIPE.C", "FIFO.C",
+                           "/etc/passwd"}) {
+    EXPECT_EQ(opened(name), "<none>") << name;
+  }
+  set_collection_dir("sub/K.NDX");
+  EXPECT_EQ(opened("../sub/A.C"), "<none>");
+  EXPECT_EQ(opened("A.C"), "inside sub");
+}
+
+TEST_F(SourceLookupTest, DirectoryChangesAreSeen) {
+  write_file("first.c", "first\n");
+  EXPECT_EQ(opened("FIRST.C"), "first");
+  ASSERT_EQ(unlink("first.c"), 0);
+  write_file("First.C", "renamed\n");
+  EXPECT_EQ(opened("FIRST.C"), "renamed");
+  write_file("late.c", "late\n");
+  EXPECT_EQ(opened("LATE.C"), "late");
+}
+
+}  // namespace
