@@ -7,6 +7,8 @@
 #include "index/window_table.h"
 #include "screen/screen.h"
 
+// Each is set before it is first read; the start values only keep a stray
+// read on a real window.
 int16_t viewer_return = WIN_FILES;
 int16_t notes_return = WIN_SECTIONS;
 
@@ -29,13 +31,9 @@ const KeyCommand key_table[] = {
 }  // namespace
 
 void main_loop() {
-  // Both are set before they are first read; these values only keep a stray
-  // read on a real window.
-  viewer_return = WIN_FILES;
-  notes_return = WIN_SECTIONS;
   for (;;) {
     follow_screen_size();
-    sync_children(current_window);
+    sync_views();
     draw_windows();
     const uint16_t key = scr_read_key();
     if (key == KEY_ALT_X) return;

@@ -232,3 +232,21 @@ void fit_view(int16_t index) {
   if (w.first_visible + h > w.range_end) w.first_visible = int16_t(w.range_end - h);
   if (w.first_visible < w.range_start) w.first_visible = w.range_start;
 }
+
+// sync_children keeps a child's view while it lies inside the new range as
+// judged by the window's height. A window too small to show a line (height
+// below 1) could so keep a cursor outside its range; it is reset the way
+// sync_children resets a child, and its own children follow it.
+void sync_views() {
+  sync_children(current_window);
+  for (int16_t c = window_table[current_window].child; c != WIN_NONE; c = window_table[c].child) {
+    Window& w = window_table[c];
+    if (w.inner_height >= 1) continue;
+    const bool fits = w.range_start == w.range_end
+                          ? w.cursor == w.range_start && w.first_visible == w.range_start
+                          : w.cursor >= w.range_start && w.cursor < w.range_end && w.first_visible == w.cursor;
+    if (fits) continue;
+    w.cursor = w.first_visible = w.range_start;
+    sync_children(c);
+  }
+}

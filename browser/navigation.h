@@ -19,6 +19,10 @@ void focus_groups();    // F2
 void focus_files();     // F3
 void open_notes();      // F4
 
+// sync_children for the focused window, safe also for windows too small to
+// show a line.
+void sync_views();
+
 // Brings a window's cursor and first visible line back within its range and
 // its height after the frames have changed size.
 void fit_view(int16_t index);
