@@ -23,6 +23,7 @@
 #include "browser/main_loop.h"
 #include "browser/search.h"
 #include "index/index_loader.h"
+#include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "pc/script_host.h"
 #include "screen/screen.h"

@@ -1,0 +1,271 @@
+#include "tests/support/fuzz_runs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "browser/layout.h"
+#include "browser/main_loop.h"
+#include "browser/search.h"
+#include "index/fatal.h"
+#include "index/index_loader.h"
+#include "index/window_table.h"
+#include "pc/script_host.h"
+#include "screen/screen.h"
+#include "tests/support/screen_globals.h"
+#include "tests/support/table_invariants.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FUZZ_WITH_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FUZZ_WITH_ASAN 1
+#endif
+#endif
+#ifdef FUZZ_WITH_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+struct LoaderExit {
+  int code;
+};
+struct ScriptDone {};
+
+[[noreturn]] void throw_exit(int code) { throw LoaderExit{code}; }
+
+// Where the runs write their files: one directory per process, removed at
+// exit.
+const std::string& work_dir() {
+  struct Dir {
+    std::string path;
+    Dir() {
+      char tmpl[] = "/tmp/brevadok-fuzz-XXXXXX";
+      if (mkdtemp(tmpl) == nullptr) {
+        perror("mkdtemp");
+        abort();
+      }
+      path = tmpl;
+    }
+    ~Dir() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static Dir dir;
+  return dir.path;
+}
+
+void write_bytes(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (f == nullptr || (size > 0 && fwrite(data, 1, size, f) != size)) abort();
+  fclose(f);
+}
+
+// Loads an index with the fatal exit caught. Returns false with *fault empty
+// when the loader rejected the file with one of its messages.
+bool load_caught(const std::string& path, std::string* fault) {
+  void (*saved)(int) = fatal_exit_hook;
+  fatal_exit_hook = throw_exit;
+  bool loaded = false;
+  try {
+    load_index(path.c_str());
+    loaded = true;
+  } catch (const LoaderExit& e) {
+    if (e.code != 255) {
+      *fault = "fatal exit with code " + std::to_string(e.code);
+    } else if (strcmp(fatal_message, "Error: unexpected end of file\n") != 0 &&
+               strcmp(fatal_message, "Error: not enough memory\n") != 0) {
+      *fault = std::string("unexpected fatal message: ") + fatal_message;
+    }
+  }
+  fatal_exit_hook = saved;
+  if (loaded) *fault = check_loaded_table();
+  return loaded;
+}
+
+// Entries at and beyond a window's count must never be read. Under ASan the
+// unused tails of the list windows' arrays are poisoned, and the viewer's
+// unused entries point at a poisoned block (its loader writes them as it
+// reads). Elsewhere the viewer's point at nothing.
+#ifdef FUZZ_WITH_ASAN
+char* guard_block() {
+  static char* block = [] {
+    char* b = new char[64];
+    ASAN_POISON_MEMORY_REGION(b, 64);
+    return b;
+  }();
+  return block;
+}
+template <typename T>
+void poison_tail(T* array, int used, int size, bool poison) {
+  if (array == nullptr) return;
+  if (poison) {
+    ASAN_POISON_MEMORY_REGION(array + used, size_t(size - used) * sizeof(T));
+  } else {
+    ASAN_UNPOISON_MEMORY_REGION(array, size_t(size) * sizeof(T));
+  }
+}
+#else
+char* guard_block() { return nullptr; }
+template <typename T>
+void poison_tail(T*, int, int, bool) {}
+#endif
+
+void guard_list_tails(bool poison) {
+  for (int16_t w : {WIN_SECTIONS, WIN_GROUPS, WIN_FILES, WIN_NOTES}) {
+    Window& win = window_table[w];
+    poison_tail(win.lines, win.count, max_lines[w], poison);
+    poison_tail(win.first_child, win.count, max_lines[w], poison);
+    poison_tail(win.owner, win.count, max_lines[w], poison);
+  }
+}
+
+void guard_viewer_tail() {
+  Window& viewer = window_table[WIN_VIEWER];
+  for (int i = viewer.count; i < max_lines[WIN_VIEWER]; i++) viewer.lines[i] = guard_block();
+}
+
+// The script host fed from the fuzz input one key at a time, when the
+// program asks for one, so that resizes happen between keys and a key meant
+// to interrupt a search arrives during it.
+class FuzzHost : public pc::ScriptHost {
+ public:
+  FuzzHost(const uint8_t* keys, size_t size) : keys_(keys), size_(size) {
+    logging = false;
+    max_empty_polls = 1'000'000;
+  }
+  std::string fault;
+
+  bool peek_key(pc::BiosKey* key) override {
+    feed();
+    return ScriptHost::peek_key(key);
+  }
+  pc::BiosKey take_key() override {
+    guard_viewer_tail();
+    fault = check_browsing_table();
+    if (!fault.empty()) throw ScriptDone{};
+    feed();
+    return ScriptHost::take_key();
+  }
+
+ private:
+  uint8_t operand() { return pos_ < size_ ? keys_[pos_++] : 0; }
+
+  void feed() {
+    if (keys_left() > 0) return;
+    const bool searching = scr_mt_kind == MT_OFF;
+    if (pos_ >= size_) {
+      if (searching) return;  // the search runs to its end
+      // Leave whatever dialog is open and the key loop.
+      if (endings_ == 8) throw ScriptDone{};
+      push_key(endings_++ % 2 == 0 ? KEY_ALT_X : KEY_ESC);
+      return;
+    }
+    const uint8_t b = keys_[pos_];
+    if (searching && b != 0x10 && b != 0x11) return;
+    ++pos_;
+    static const uint16_t plain[] = {KEY_UP,   KEY_DOWN,  KEY_PGUP, KEY_PGDN, KEY_HOME,
+                                     KEY_END,  KEY_LEFT,  KEY_RIGHT, KEY_BACKSPACE, KEY_F1,
+                                     KEY_F2,   KEY_F3,    KEY_F4,   KEY_ENTER, KEY_DEL};
+    if (b < sizeof plain / sizeof plain[0]) {
+      push_key(plain[b]);
+    } else if (b == 0x0F) {
+      const int cols = 1 + operand() % 255;
+      const int rows = 1 + operand();
+      resize(cols, rows);
+    } else if (b == 0x10) {
+      push_key(KEY_ESC, operand());
+    } else if (b == 0x11) {
+      push_key('z', operand());
+    } else if (b == 0x12) {
+      const uint8_t scan = operand();
+      push_raw(scan, operand());
+    } else if (b == 0x13) {
+      push_key(KEY_ALT_X);
+    } else if (b == 0x1B) {
+      push_key(KEY_ESC);
+    } else if (b < 0x20) {
+      push_raw(b, 0);
+    } else {
+      push_key(b);
+    }
+  }
+
+  const uint8_t* keys_;
+  size_t size_;
+  size_t pos_ = 0;
+  int endings_ = 0;
+};
+
+std::vector<std::pair<const uint8_t*, size_t>> split_parts(const uint8_t* data, size_t size) {
+  std::vector<std::pair<const uint8_t*, size_t>> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= size; i++) {
+    if (i == size || data[i] == FUZZ_PART_SEPARATOR) {
+      parts.emplace_back(data + start, i - start);
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::string fuzz_index_run(const uint8_t* data, size_t size) {
+  const std::string path = work_dir() + "/FUZZ.NDX";
+  write_bytes(path, data, size);
+  std::string fault;
+  load_caught(path, &fault);
+  release_index();
+  return fault;
+}
+
+std::string fuzz_browse_run(const uint8_t* data, size_t size) {
+  static const char* const source_names[] = {"A.C", "B.C", "C.C", "D.C"};
+  const auto parts = split_parts(data, size);
+  const std::string& dir = work_dir();
+  write_bytes(dir + "/KORVELTA.NDX", parts[0].first, parts[0].second);
+  const size_t sources = parts.size() < 2 ? 0 : parts.size() - 2;
+  for (size_t i = 0; i < 4; i++) {
+    const std::string path = dir + "/" + source_names[i];
+    if (i < sources) {
+      write_bytes(path, parts[1 + i].first, parts[1 + i].second);
+    } else {
+      unlink(path.c_str());
+    }
+  }
+
+  std::string fault;
+  if (!load_caught(dir + "/KORVELTA.NDX", &fault) || !fault.empty()) {
+    release_index();
+    return fault;
+  }
+  reset_ranges();
+  reset_search_state();
+  guard_list_tails(true);
+  {
+    ScreenGlobalsGuard screen_globals;
+    const auto& keys = parts.size() >= 2 ? parts.back() : std::make_pair(data + size, size_t(0));
+    FuzzHost host(keys.first, keys.second);
+    try {
+      setup_screen();
+      main_loop();
+      fault = check_browsing_table();
+    } catch (const ScriptDone&) {
+      fault = host.fault;
+    } catch (const pc::ScriptExhausted& e) {
+      fault = e.what();
+    }
+  }
+  guard_list_tails(false);
+  reset_search_state();
+  release_index();
+  return fault;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// One run of each fuzz target, shared by the libFuzzer harnesses and the
+// regression test that replays the inputs they found. Each returns an empty
+// string when every check passed, else a description of the fault; a memory
+// fault is left to the sanitizers.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The bytes are an index file: loading it either succeeds, leaving a table
+// that check_loaded_table accepts, or ends with one of the loader's messages.
+std::string fuzz_index_run(const uint8_t* data, size_t size);
+
+// The bytes are a collection and a key sequence, in parts separated by the
+// byte 1Eh: the index file, then up to four source files (named A.C, B.C,
+// C.C and D.C), then the keys. A single part is an index with no keys. The
+// keys run through the real key loop on the script host; the table is
+// checked every time the program waits for a key.
+//
+// Key bytes: 00 up, 01 down, 02 PgUp, 03 PgDn, 04 Home, 05 End, 06 left,
+// 07 right, 08 backspace, 09-0C F1-F4, 0D Enter, 0E Del, 0F resize (two
+// bytes: columns 1-255, rows 1-256), 10 Esc during a search (one byte: the
+// lines it waits), 11 another key during a search (one byte: the lines it
+// waits), 12 a raw key (two bytes: scan code, character), 13 Alt-X, 1B Esc,
+// other bytes below 20h a key with that scan code and no character, 20h and
+// above the character itself.
+std::string fuzz_browse_run(const uint8_t* data, size_t size);
+
+constexpr uint8_t FUZZ_PART_SEPARATOR = 0x1E;
