@@ -56,7 +56,7 @@ class ScriptHost : public Host {
   long releases = 0;         // time-slice releases of any kind
   long polls = 0;            // INT 16h AH=01h calls
   // Consecutive polls with nothing to give after which a wait counts as hung.
-  long max_empty_polls = 20'000'000;
+  long max_empty_polls = 2'000'000;
 
   // The screen as a test reads it (columns and rows from 1).
   int cols() const;
