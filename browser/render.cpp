@@ -31,13 +31,15 @@ void draw_frame(int16_t index) {
   const FrameSet& set = index == current_window ? scr_frame_double : scr_frame_single;
   const char* title = w.title != nullptr ? w.title : "";
   const int t = int(strlen(title));
-  const int title_col = w.left - 1 + floor_half(w.inner_width - t - 2);
+  int title_col = w.left - 1 + floor_half(w.inner_width - t - 2);
+  // A title too wide for that place starts right after the corner instead,
+  // its leading blank under the corner, and is cut at the frame.
+  if (title_col < w.left) title_col = w.left;
   const int title_end = title_col + t + 1;
 
   if (window_row(w.top)) {
     char text[SCR_PRINT_MAX];
     snprintf(text, sizeof text, " %s ", title);
-    // A title wider than the frame is cut at the frame's edges.
     int from = title_col < w.left ? w.left : title_col;
     int to = title_end > w.right ? w.right : title_end;
     if (from <= to && to - title_col < int(sizeof text) - 1) {
