@@ -137,7 +137,8 @@ void guard_viewer_tail() {
 // to interrupt a search arrives during it.
 class FuzzHost : public pc::ScriptHost {
  public:
-  FuzzHost(const uint8_t* keys, size_t size) : keys_(keys), size_(size) {
+  FuzzHost(const uint8_t* keys, size_t size, BrowseStats* stats)
+      : keys_(keys), size_(size), stats_(stats) {
     logging = false;
     max_empty_polls = 1'000'000;
   }
@@ -149,6 +150,7 @@ class FuzzHost : public pc::ScriptHost {
   }
   pc::BiosKey take_key() override {
     guard_viewer_tail();
+    ++stats_->checks;
     fault = check_browsing_table();
     if (!fault.empty()) throw ScriptDone{};
     feed();
@@ -159,8 +161,11 @@ class FuzzHost : public pc::ScriptHost {
   uint8_t operand() { return pos_ < size_ ? keys_[pos_++] : 0; }
 
   void feed() {
-    if (keys_left() > 0) return;
+    // The search turns the multitasker off while it runs.
     const bool searching = scr_mt_kind == MT_OFF;
+    if (searching_ && !searching && match_found) ++stats_->matches;
+    searching_ = searching;
+    if (keys_left() > 0) return;
     if (pos_ >= size_) {
       if (searching) return;  // the search runs to its end
       // Leave whatever dialog is open and the key loop.
@@ -200,8 +205,10 @@ class FuzzHost : public pc::ScriptHost {
 
   const uint8_t* keys_;
   size_t size_;
+  BrowseStats* stats_;
   size_t pos_ = 0;
   int endings_ = 0;
+  bool searching_ = false;
 };
 
 std::vector<std::pair<const uint8_t*, size_t>> split_parts(const uint8_t* data, size_t size) {
@@ -227,7 +234,10 @@ std::string fuzz_index_run(const uint8_t* data, size_t size) {
   return fault;
 }
 
-std::string fuzz_browse_run(const uint8_t* data, size_t size) {
+std::string fuzz_browse_run(const uint8_t* data, size_t size, BrowseStats* stats) {
+  BrowseStats unused;
+  if (stats == nullptr) stats = &unused;
+  *stats = BrowseStats{};
   static const char* const source_names[] = {"A.C", "B.C", "C.C", "D.C"};
   const auto parts = split_parts(data, size);
   const std::string& dir = work_dir();
@@ -247,13 +257,14 @@ std::string fuzz_browse_run(const uint8_t* data, size_t size) {
     release_index();
     return fault;
   }
+  stats->loaded = true;
   reset_ranges();
   reset_search_state();
   guard_list_tails(true);
   {
     ScreenGlobalsGuard screen_globals;
     const auto& keys = parts.size() >= 2 ? parts.back() : std::make_pair(data + size, size_t(0));
-    FuzzHost host(keys.first, keys.second);
+    FuzzHost host(keys.first, keys.second, stats);
     try {
       setup_screen();
       main_loop();

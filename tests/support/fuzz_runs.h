@@ -24,6 +24,11 @@ std::string fuzz_index_run(const uint8_t* data, size_t size);
 // waits), 12 a raw key (two bytes: scan code, character), 13 Alt-X, 1B Esc,
 // other bytes below 20h a key with that scan code and no character, 20h and
 // above the character itself.
-std::string fuzz_browse_run(const uint8_t* data, size_t size);
+struct BrowseStats {
+  bool loaded = false;  // the index loaded and the key loop ran
+  int checks = 0;       // waits for a key at which the table was checked
+  int matches = 0;      // searches that ended on a match
+};
+std::string fuzz_browse_run(const uint8_t* data, size_t size, BrowseStats* stats = nullptr);
 
 constexpr uint8_t FUZZ_PART_SEPARATOR = 0x1E;
