@@ -20,6 +20,10 @@ struct TextFile {
   bool at_end;  // end of file, Ctrl-Z or a read error: nothing more comes
   size_t pos;
   size_t end;
+  // Offsets of the next CR at or after pos and of the first Ctrl-Z in the
+  // buffer, end if none: a line before both is copied with one memchr.
+  size_t next_cr;
+  size_t ctrl_z;
   char data[READ_SIZE];
 };
 
@@ -47,6 +51,8 @@ TextFile* text_open(const char* path) {
   file->at_end = false;
   file->pos = 0;
   file->end = 0;
+  file->next_cr = 0;
+  file->ctrl_z = 0;
   return file;
 }
 
@@ -60,6 +66,12 @@ void text_close(TextFile* file) {
   }
 }
 
+// Offset of the first c at or after from in the buffer, or its end.
+static size_t find(const TextFile* file, char c, size_t from) {
+  const void* hit = memchr(file->data + from, c, file->end - from);
+  return hit != nullptr ? static_cast<size_t>(static_cast<const char*>(hit) - file->data) : file->end;
+}
+
 // Refills the buffer; false when nothing more can be read.
 static bool refill(TextFile* file) {
   if (file->at_end) return false;
@@ -68,6 +80,8 @@ static bool refill(TextFile* file) {
     if (got > 0) {
       file->pos = 0;
       file->end = static_cast<size_t>(got);
+      file->next_cr = find(file, '\r', 0);
+      file->ctrl_z = find(file, 0x1A, 0);
       return true;
     }
     if (got < 0 && errno == EINTR) continue;
@@ -81,38 +95,35 @@ int16_t read_line(char* buffer, int16_t capacity, TextFile* stream) {
   size_t room = static_cast<size_t>(capacity) - 1;
   size_t out = 0;
   bool line_feed = false;
-  while (room > 0 && !line_feed) {
+  while (room > 0) {
     if (stream->pos == stream->end && !refill(stream)) break;
+    // Copy up to the line feed, but no further than the room left, the next
+    // CR or the Ctrl-Z.
+    size_t stop = stream->pos + room;
+    if (stop > stream->end) stop = stream->end;
+    if (stop > stream->next_cr) stop = stream->next_cr;
+    if (stop > stream->ctrl_z) stop = stream->ctrl_z;
     const char* p = stream->data + stream->pos;
-    // Look no further than the room left: a long line without a line feed
-    // must not be scanned again for every piece of it.
-    size_t take = stream->end - stream->pos;
-    if (take > room) take = room;
-    const char* nl = static_cast<const char*>(memchr(p, '\n', take));
-    if (nl != nullptr) take = static_cast<size_t>(nl - p) + 1;
-    const char* eof = static_cast<const char*>(memchr(p, 0x1A, take));
-    if (eof != nullptr) {
-      take = static_cast<size_t>(eof - p);
-      nl = nullptr;
+    size_t n = stop - stream->pos;
+    const char* nl = static_cast<const char*>(memchr(p, '\n', n));
+    if (nl != nullptr) n = static_cast<size_t>(nl - p) + 1;
+    memcpy(buffer + out, p, n);
+    out += n;
+    room -= n;
+    stream->pos += n;
+    if (nl != nullptr) {
+      line_feed = true;
+      break;
     }
-    // Copy the piece without its carriage returns. Every byte of it fits,
-    // since dropping a CR only leaves more room.
-    size_t used = 0;
-    while (used < take) {
-      const char* cr = static_cast<const char*>(memchr(p + used, '\r', take - used));
-      size_t stop = cr != nullptr ? static_cast<size_t>(cr - p) : take;
-      memcpy(buffer + out, p + used, stop - used);
-      out += stop - used;
-      room -= stop - used;
-      used = cr != nullptr ? stop + 1 : take;
-    }
-    stream->pos += take;
-    if (eof != nullptr) {
+    if (stream->pos == stream->ctrl_z && stream->pos < stream->end) {
       stream->at_end = true;
       stream->pos = stream->end;
       break;
     }
-    line_feed = nl != nullptr;
+    if (stream->pos == stream->next_cr && stream->pos < stream->end) {
+      ++stream->pos;
+      stream->next_cr = find(stream, '\r', stream->pos);
+    }
   }
   buffer[out] = '\0';
   if (line_feed) {

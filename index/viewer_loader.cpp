@@ -62,8 +62,11 @@ bool load_viewer_file(int16_t file_line) {
     return false;
   }
   const int16_t keep = max_lines[WIN_VIEWER] - 1;
-  while (read_line(line_buffer, sizeof line_buffer, file) >= 0) {
-    size_t length = strlen(line_buffer);
+  int16_t read;
+  while ((read = read_line(line_buffer, sizeof line_buffer, file)) >= 0) {
+    // The whole piece is kept, a NUL byte in it included; the text then ends
+    // there, and the block is merely longer than the text.
+    size_t length = static_cast<size_t>(read);
     char* text = static_cast<char*>(alloc_block(static_cast<uint16_t>(length + 1)));
     bool short_of_memory = text == nullptr;
     if (short_of_memory) {
