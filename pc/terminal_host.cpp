@@ -1,0 +1,366 @@
+// The terminal host: the controlling terminal behind the virtual PC's
+// keyboard, screen and idle call.
+#include "pc/terminal_host.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "pc/memory.h"
+#include "pc/terminal_keys.h"
+#include "pc/terminal_screen.h"
+#include "pc/terminal_signals.h"
+
+namespace pc {
+
+namespace {
+
+// What the BIOS fields and one 64 KiB video segment can hold.
+constexpr int MAX_COLS = 255;
+// The BIOS keeps rows - 1 in a byte, but the library adds 1 in 8 bits:
+// 256 rows would read back as 0.
+constexpr int MAX_ROWS = 255;
+constexpr int MAX_CELLS = 32768;
+
+constexpr int64_t MS = 1'000'000;
+constexpr int64_t FRAME_NS = 1'000'000'000 / 60;
+// A key poll looks at the terminal at most this often.
+constexpr int64_t INPUT_CHECK_NS = 1 * MS;
+constexpr size_t MAX_QUEUED_KEYS = 64;
+
+int64_t clock_ns(clockid_t id) {
+  timespec ts;
+  clock_gettime(id, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+// Both come from the vDSO: no system call.
+int64_t coarse_now() { return clock_ns(CLOCK_MONOTONIC_COARSE); }
+int64_t precise_now() { return clock_ns(CLOCK_MONOTONIC); }
+
+InputCharset locale_charset(bool* utf8) {
+  const char* codeset = "ANSI_X3.4-1968";
+  locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(0));
+  if (loc != locale_t(0)) codeset = nl_langinfo_l(CODESET, loc);
+  InputCharset cs = InputCharset::ASCII;
+  if (strcmp(codeset, "UTF-8") == 0) cs = InputCharset::UTF8;
+  if (strcmp(codeset, "ISO-8859-1") == 0) cs = InputCharset::LATIN1;
+  if (loc != locale_t(0)) freelocale(loc);
+  *utf8 = cs == InputCharset::UTF8;
+  return cs;
+}
+
+int esc_delay_ms() {
+  const char* s = getenv("ESCDELAY");
+  if (s == nullptr || *s == '\0') return 25;
+  char* end = nullptr;
+  long v = strtol(s, &end, 10);
+  if (*end != '\0' || v < 0) return 25;
+  return int(std::min(v, 50L));
+}
+
+class TerminalHost : public Host {
+ public:
+  bool open(std::string* error);
+  void close();
+
+  bool peek_key(BiosKey* key) override;
+  BiosKey take_key() override;
+  void release_slice(uint8_t service) override;
+  void video_mode_set(uint8_t mode) override;
+
+ private:
+  void wait_for_input();
+  void read_terminal();
+  void decode(int64_t now);
+  void push_key(BiosKey k);
+  void handle_events();
+  void follow_size(bool announce);
+  void take_terminal();
+  void give_terminal_back();
+  void suspend();
+  void present(int64_t now, bool force);
+
+  int fd_ = -1;
+  termios saved_{};
+  termios modes_{};
+  bool taken_ = false;
+  TerminalScreen screen_;
+  KeyDecoder decoder_;
+  std::deque<BiosKey> keys_;
+  int64_t esc_delay_ns_ = 25 * MS;
+  int64_t pending_since_ = 0;  // when the bytes of an unfinished sequence came
+  int64_t last_check_ = 0;
+  int64_t last_frame_ = 0;
+  int term_cols_ = 0, term_rows_ = 0;
+  std::string enter_, leave_;
+};
+
+bool TerminalHost::open(std::string* error) {
+  const char* term = getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    *error = "no terminal: TERM is not set";
+    return false;
+  }
+  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    char msg[160];
+    snprintf(msg, sizeof msg, "no terminal: cannot open /dev/tty: %s", strerror(errno));
+    *error = msg;
+    return false;
+  }
+  bool utf8 = true;
+  InputCharset charset = locale_charset(&utf8);
+  decoder_ = KeyDecoder(charset);
+  std::string why;
+  if (!isatty(fd_) || tcgetattr(fd_, &saved_) != 0) {
+    *error = "no terminal: /dev/tty is not a terminal";
+  } else if (!screen_.open(fd_, term, utf8, &why)) {
+    *error = "no terminal: " + why;
+  } else {
+    enter_ = screen_.enter_sequence();
+    leave_ = screen_.leave_sequence();
+    screen_.add_key_sequences(decoder_);
+    if (install_terminal_signals(fd_, saved_, leave_, &why)) {
+      esc_delay_ns_ = esc_delay_ms() * MS;
+      modes_ = saved_;
+      // Keys one by one, no echo, no flow control, CR as it comes; Ctrl-C
+      // and Ctrl-Z stay signals.
+      modes_.c_lflag &= ~tcflag_t(ICANON | ECHO | IEXTEN);
+      modes_.c_iflag &= ~tcflag_t(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+      modes_.c_cc[VMIN] = 0;
+      modes_.c_cc[VTIME] = 0;
+
+      poke(BIOS_DATA_SEG, BDA_VIDEO_MODE, 3);
+      poke(BIOS_DATA_SEG, BDA_CURSOR_COL, 0);
+      poke(BIOS_DATA_SEG, BDA_CURSOR_ROW, 0);
+      poke(BIOS_DATA_SEG, BDA_CURSOR_START, 0x06);
+      poke(BIOS_DATA_SEG, BDA_CURSOR_END, 0x07);
+      follow_size(false);
+      for (int i = 0; i < MAX_CELLS; ++i) pokew(COLOUR_VIDEO_SEG, uint16_t(i * 2), 0x0720);
+      take_terminal();
+      return true;
+    }
+    *error = why;
+    screen_.close();
+  }
+  ::close(fd_);
+  fd_ = -1;
+  return false;
+}
+
+void TerminalHost::close() {
+  if (fd_ < 0) return;
+  if (taken_) {
+    present(precise_now(), true);
+    give_terminal_back();
+  }
+  remove_terminal_signals();
+  screen_.close();
+  ::close(fd_);
+  fd_ = -1;
+}
+
+void TerminalHost::take_terminal() {
+  tcsetattr(fd_, TCSADRAIN, &modes_);
+  ssize_t n = write(fd_, enter_.data(), enter_.size());
+  (void)n;
+  screen_.invalidate();
+  taken_ = true;
+  set_terminal_taken(true);
+}
+
+void TerminalHost::give_terminal_back() {
+  set_terminal_taken(false);
+  ssize_t n = write(fd_, leave_.data(), leave_.size());
+  (void)n;
+  tcsetattr(fd_, TCSADRAIN, &saved_);
+  taken_ = false;
+}
+
+void TerminalHost::suspend() {
+  give_terminal_back();
+  stop_process();
+  // Back in the foreground: the shell may have changed the modes meanwhile.
+  tcgetattr(fd_, &saved_);
+  take_terminal();
+  follow_size(true);
+  present(precise_now(), true);
+}
+
+// Sets the BIOS geometry from the terminal's size; with announce, a change
+// also queues the resize key for the program.
+void TerminalHost::follow_size(bool announce) {
+  winsize ws{};
+  int cols = 0, rows = 0;
+  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0) cols = ws.ws_col, rows = ws.ws_row;
+  if (cols <= 0 || rows <= 0) cols = 80, rows = 24;
+  if (cols == term_cols_ && rows == term_rows_) return;
+  term_cols_ = cols;
+  term_rows_ = rows;
+  screen_.set_size(cols, rows);
+  int bios_cols = std::min(cols, MAX_COLS);
+  int bios_rows = std::min({rows, MAX_ROWS, MAX_CELLS / bios_cols});
+  set_bios_geometry(bios_cols, bios_rows);
+  if (announce) push_key(BiosKey{RESIZE_SCAN, 0});
+}
+
+void TerminalHost::video_mode_set(uint8_t /*mode*/) {
+  // The terminal keeps its size whatever mode is set.
+  int bios_cols = std::min(term_cols_, MAX_COLS);
+  set_bios_geometry(bios_cols, std::min({term_rows_, MAX_ROWS, MAX_CELLS / bios_cols}));
+}
+
+void TerminalHost::push_key(BiosKey k) {
+  if (k.scan == RESIZE_SCAN && k.ch == 0) {
+    for (const BiosKey& q : keys_)
+      if (q.scan == RESIZE_SCAN && q.ch == 0) return;  // one is enough
+  }
+  if (keys_.size() < MAX_QUEUED_KEYS) keys_.push_back(k);
+}
+
+void TerminalHost::read_terminal() {
+  uint8_t buf[512];
+  for (;;) {
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n > 0) {
+      decoder_.feed(buf, size_t(n));
+      pending_since_ = 0;  // the delay runs from the last byte
+      if (size_t(n) < sizeof buf) return;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) restore_and_exit(128 + SIGHUP);
+    return;
+  }
+}
+
+void TerminalHost::decode(int64_t now) {
+  BiosKey k;
+  while (decoder_.next(&k)) push_key(k);
+  if (!decoder_.pending()) {
+    pending_since_ = 0;
+    return;
+  }
+  if (pending_since_ == 0) {
+    pending_since_ = now;
+  } else if (now - pending_since_ >= esc_delay_ns_) {
+    while (decoder_.next(&k, true)) push_key(k);
+    pending_since_ = 0;
+  }
+}
+
+void TerminalHost::handle_events() {
+  unsigned e = take_signal_events();
+  if (e & EVENT_SUSPEND) {
+    suspend();
+    return;
+  }
+  if (e & EVENT_CONTINUE) {
+    // Continued after a stop that was not ours: put the modes and the
+    // screen back.
+    take_terminal();
+  }
+  if (e & (EVENT_RESIZE | EVENT_CONTINUE)) follow_size(true);
+}
+
+void TerminalHost::present(int64_t now, bool force) {
+  if (!taken_) return;
+  if (!force && now - last_frame_ < FRAME_NS) return;
+  screen_.present();
+  last_frame_ = now;
+}
+
+bool TerminalHost::peek_key(BiosKey* key) {
+  if (signal_events_pending()) handle_events();
+  const int64_t now = coarse_now();
+  if (keys_.empty() && now - last_check_ >= INPUT_CHECK_NS) {
+    last_check_ = now;
+    read_terminal();
+  }
+  if (decoder_.pending() || pending_since_ != 0) decode(now);
+  present(now, false);
+  if (keys_.empty()) return false;
+  *key = keys_.front();
+  return true;
+}
+
+BiosKey TerminalHost::take_key() {
+  while (keys_.empty()) wait_for_input();
+  BiosKey k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+void TerminalHost::release_slice(uint8_t /*service*/) {
+  // Whichever multitasker call it is, the program has nothing to do until
+  // a key comes: this is where it sleeps.
+  if (!keys_.empty()) return;
+  wait_for_input();
+}
+
+void TerminalHost::wait_for_input() {
+  int64_t now = precise_now();
+  present(now, true);
+  int timeout = -1;
+  if (decoder_.pending()) {
+    if (pending_since_ == 0) pending_since_ = now;
+    int64_t left = pending_since_ + esc_delay_ns_ - now;
+    timeout = left <= 0 ? 0 : int((left + MS - 1) / MS);
+  }
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+  int r = poll(fds, 2, timeout);
+  if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN))
+    restore_and_exit(128 + SIGHUP);
+  if (r > 0 && (fds[0].revents & POLLIN)) {
+    last_check_ = coarse_now();
+    read_terminal();
+  }
+  if (signal_events_pending()) handle_events();
+  decode(precise_now());
+}
+
+TerminalHost* the_host = nullptr;
+
+}  // namespace
+
+Host* open_terminal_host(std::string* error) {
+  if (the_host != nullptr) return the_host;
+  TerminalHost* h = new TerminalHost;
+  if (!h->open(error)) {
+    delete h;
+    return nullptr;
+  }
+  the_host = h;
+  set_host(h);
+  static bool at_exit = false;
+  if (!at_exit) {
+    // An exit from anywhere (memory running out) still gives the terminal back.
+    atexit(close_terminal_host);
+    at_exit = true;
+  }
+  return h;
+}
+
+void close_terminal_host() {
+  if (the_host == nullptr) return;
+  TerminalHost* h = the_host;
+  the_host = nullptr;
+  h->close();
+  if (host() == h) set_host(nullptr);
+  delete h;
+}
+
+}  // namespace pc
