@@ -37,6 +37,7 @@ pc::BiosKey ResizingHost::take_key() {
     pc::set_bios_geometry(sizes_[next_].first, sizes_[next_].second);
     ++next_;
   }
+  if (on_take) on_take(key);
   return key;
 }
 

@@ -11,6 +11,7 @@
 //     EXPECT_EQ(current_window, WIN_VIEWER);
 //   }
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -42,6 +43,8 @@ class ResizingHost : public pc::ScriptHost {
   using pc::ScriptHost::ScriptHost;
   void push_resize(int cols, int rows);
   pc::BiosKey take_key() override;
+  // Called with each key as the program takes it, before it acts on it.
+  std::function<void(pc::BiosKey)> on_take;
 
  private:
   std::vector<std::pair<int, int>> sizes_;
