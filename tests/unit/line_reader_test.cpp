@@ -104,6 +104,46 @@ TEST_F(LineReaderTest, LinesAcrossBufferBoundaries) {
   EXPECT_EQ(read_all(bytes), expected);
 }
 
+// The reader's rules one byte at a time, to compare the buffered reader with.
+Lines reference_lines(const std::string& bytes) {
+  Lines out;
+  std::string line;
+  bool any = false;
+  for (char c : bytes) {
+    if (c == 0x1A) break;
+    if (c == '\r') continue;
+    line += c;
+    any = true;
+    if (c == '\n' || line.size() == 255) {
+      if (c == '\n') line.pop_back();
+      out.push_back(line);
+      line.clear();
+      any = false;
+    }
+  }
+  if (any) out.push_back(line);
+  return out;
+}
+
+TEST_F(LineReaderTest, MatchesByteByByteRulesOnRandomInput) {
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\x1a', '\0', '\xff'};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  for (int round = 0; round < 40; ++round) {
+    size_t length = next() % (round < 20 ? 600 : 200000);
+    // Few special bytes in the long rounds, so that lines get long too.
+    unsigned spread = round % 2 == 0 ? 7 : 400;
+    std::string bytes;
+    for (size_t i = 0; i < length; ++i) {
+      unsigned r = next() % spread;
+      char c = r < 7 ? alphabet[r] : 'x';
+      if (c == '\x1a' && next() % 50 != 0) c = 'z';
+      bytes += c;
+    }
+    EXPECT_EQ(read_all(bytes), reference_lines(bytes)) << "round " << round;
+  }
+}
+
 TEST_F(LineReaderTest, OnlyRegularFilesOpen) {
   ASSERT_EQ(mkdir("DIR", 0755), 0);
   ASSERT_EQ(mkfifo("PIPE", 0644), 0);
