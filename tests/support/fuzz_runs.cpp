@@ -127,9 +127,13 @@ void guard_list_tails(bool poison) {
   }
 }
 
+// The viewer loader only ever writes a prefix of the array, so the entries
+// that are no longer guards run from the count up to the first guard.
 void guard_viewer_tail() {
   Window& viewer = window_table[WIN_VIEWER];
-  for (int i = viewer.count; i < max_lines[WIN_VIEWER]; i++) viewer.lines[i] = guard_block();
+  char* const guard = guard_block();
+  for (int i = viewer.count; i < max_lines[WIN_VIEWER] && viewer.lines[i] != guard; i++)
+    viewer.lines[i] = guard;
 }
 
 // The script host fed from the fuzz input one key at a time, when the
