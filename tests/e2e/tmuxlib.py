@@ -1,0 +1,270 @@
+"""Drives the brevadok binary in a private tmux server: start it at a fixed
+size, press keys, read the pane's text and colours, and write the fixture
+collections the tests browse."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+RULE_SECTION = "/" + "*" * 60 + "/"
+RULE_GROUP = "/" + "=" * 60 + "/"
+
+# The fixture collection: (section, [(group, [file lines])]).
+FIXTURE_OUTLINE = [
+    ("Alpha section", [
+        ("First group", [
+            "* ONE.TXT      The first file",
+            "   It has a description line.",
+            "* TWO.TXT      The second file",
+        ]),
+        ("Second group", [
+            "* THREE.TXT    The third file",
+        ]),
+    ]),
+    ("Beta section", [
+        ("Odd bytes", [
+            "* CTRL.TXT     Control bytes in a source file",
+        ]),
+    ]),
+]
+
+FIXTURE_NOTES = [
+    "| Notes of the e2e collection",
+    "| Second line of the notes",
+]
+
+CTRL_TEXT = b"bell\x07 esc\x1b[2J csi\x9b31m clear\x1bc end\n"
+
+
+def index_text(outline, notes, title="E2E fixture collection"):
+    lines = ["| +++ " + title, "| ~~~ Written by the end-to-end tests",
+             "Skipped line.", "|NOTES:"] + notes + [""]
+    for section, groups in outline:
+        lines += [RULE_SECTION, "   " + section, RULE_SECTION, ""]
+        for group, files in groups:
+            lines += [RULE_GROUP, "   " + group, RULE_GROUP] + files + [""]
+    return "\n".join(lines) + "\n"
+
+
+def numbered_lines(name, count):
+    return "".join("%s line %d\n" % (name, i) for i in range(1, count + 1))
+
+
+def write_fixture(directory):
+    """The small collection: a few files, one with control bytes."""
+    with open(os.path.join(directory, "KORVELTA.NDX"), "w") as f:
+        f.write(index_text(FIXTURE_OUTLINE, FIXTURE_NOTES))
+    with open(os.path.join(directory, "ONE.TXT"), "w") as f:
+        f.write(numbered_lines("one", 60))
+        f.write("needle in the first file\n")
+        f.write(numbered_lines("one tail", 40))
+    with open(os.path.join(directory, "TWO.TXT"), "w") as f:
+        f.write("two starts here\n")
+        f.write("a Needle with a capital\n")
+        f.write("needles are not whole words\n")
+        f.write(numbered_lines("two", 10))
+        f.write("the needle again\n")
+    with open(os.path.join(directory, "THREE.TXT"), "w") as f:
+        f.write(numbered_lines("three", 5))
+    with open(os.path.join(directory, "CTRL.TXT"), "wb") as f:
+        f.write(CTRL_TEXT)
+
+
+def write_large_fixture(directory, files=400, lines=4000):
+    """A collection big enough that a search through it takes seconds."""
+    names = ["F%04d.TXT" % i for i in range(files)]
+    outline = [("Large section", [("All files", ["* %-12s generated" % n for n in names])])]
+    with open(os.path.join(directory, "KORVELTA.NDX"), "w") as f:
+        f.write(index_text(outline, ["| Large collection"]))
+    body = "".join("filler text number %d without the word\n" % i for i in range(lines))
+    for n in names:
+        with open(os.path.join(directory, n), "w") as f:
+            f.write(body)
+
+
+class Session:
+    """One brevadok run in its own tmux server."""
+
+    def __init__(self, binary, cols=80, rows=25, fixture=write_fixture, cwd=None, args=(),
+                 env=None):
+        self.binary = os.path.abspath(binary)
+        self.socket = "brevadok-e2e-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
+        self.tmp = tempfile.mkdtemp(prefix="brevadok-e2e-")
+        self.cwd = cwd or os.path.join(self.tmp, "collection")
+        if cwd is None:
+            os.mkdir(self.cwd)
+            if fixture is not None:
+                fixture(self.cwd)
+        conf = os.path.join(self.tmp, "tmux.conf")
+        with open(conf, "w") as f:
+            f.write("set -g status off\n"
+                    "set -g default-terminal tmux-256color\nset -g history-limit 100\n"
+                    "set -sg escape-time 0\n")
+        environment = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "tmux-256color"}
+        environment.update(env or {})
+        self.tmux("-f", conf, "new-session", "-d", "-s", "boot", "-x", str(cols), "-y", str(rows),
+                  "sleep 600")
+        command = [self.binary] + list(args)
+        env_args = []
+        for k, v in environment.items():
+            env_args += ["-e", "%s=%s" % (k, v)]
+        # The shell prints a marker first, so the test can see its screen come back.
+        script = ("printf 'SHELL-SCREEN-MARK\\n'; sleep 0.3; " +
+                  " ".join(shell_quote(c) for c in command) +
+                  "; echo \"BREVADOK-EXIT=$?\"; sleep 600")
+        self.tmux("new-window", "-d", "-t", "boot:1", "-c", self.cwd, *env_args,
+                  "sh", "-c", script)
+        self.target = "boot:1"
+        self.resize(cols, rows)
+
+    def tmux(self, *args, check=True):
+        result = subprocess.run(["tmux", "-L", self.socket] + list(args),
+                                capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise RuntimeError("tmux %s: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def resize(self, cols, rows):
+        self.tmux("resize-window", "-t", self.target, "-x", str(cols), "-y", str(rows))
+
+    def keys(self, *names):
+        """Each key on its own, with a pause after Esc so that it is not
+        read as the Alt prefix of the next key."""
+        for name in names:
+            self.tmux("send-keys", "-t", self.target, name)
+            time.sleep(0.12 if name in ("Escape", "Esc") else 0.03)
+
+    def text(self, *keys):
+        self.tmux("send-keys", "-t", self.target, "-l", *keys)
+        time.sleep(0.03)
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-t", self.target)
+
+    def screen_colours(self):
+        return self.tmux("capture-pane", "-p", "-e", "-t", self.target)
+
+    def rows(self):
+        return self.screen().split("\n")
+
+    def wait_for(self, predicate, timeout=5.0, what="condition"):
+        deadline = time.time() + timeout
+        while True:
+            s = self.screen()
+            if predicate(s):
+                return s
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, s))
+            time.sleep(0.05)
+
+    def wait_text(self, needle, timeout=5.0):
+        return self.wait_for(lambda s: needle in s, timeout, repr(needle))
+
+    def info(self, fmt):
+        return self.tmux("display-message", "-p", "-t", self.target, fmt).strip()
+
+    def exit_status(self):
+        m = re.search(r"BREVADOK-EXIT=(\d+)", self.screen())
+        return int(m.group(1)) if m else None
+
+    def wait_exit(self, timeout=5.0):
+        """The program's exit status, once the shell after it has printed it."""
+        s = self.wait_for(lambda s: "BREVADOK-EXIT=" in s, timeout, "the program to end")
+        return int(re.search(r"BREVADOK-EXIT=(\d+)", s).group(1))
+
+    def pid(self, timeout=5.0):
+        """The program's process id (the child of the pane's shell)."""
+        shell = int(self.info("#{pane_pid}"))
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            try:
+                with open("/proc/%d/task/%d/children" % (shell, shell)) as f:
+                    kids = f.read().split()
+            except OSError:
+                kids = []
+            for k in kids:
+                try:
+                    with open("/proc/%s/comm" % k) as f:
+                        if f.read().strip() == os.path.basename(self.binary)[:15]:
+                            return int(k)
+                except OSError:
+                    pass
+            time.sleep(0.05)
+        raise AssertionError("no program process")
+
+    def close(self):
+        self.tmux("kill-server", check=False)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def shell_quote(s):
+    return "'" + s.replace("'", "'\\''") + "'"
+
+
+def row_of(screen, needle):
+    for i, line in enumerate(screen.split("\n")):
+        if needle in line:
+            return i
+    return -1
+
+
+def cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime + stime
+
+
+def wakeups(pid):
+    total = 0
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                total += int(line.split()[1])
+    return total
+
+
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+def styled_runs(line):
+    """A captured line with escapes as [(text, sgr parameters in force)]."""
+    runs, state, pos = [], [], 0
+    for m in SGR.finditer(line):
+        if m.start() > pos:
+            runs.append((line[pos:m.start()], tuple(state)))
+        params = m.group(1).split(";") if m.group(1) else ["0"]
+        for p in params:
+            if p in ("0", ""):
+                state = []
+            else:
+                state.append(p)
+        pos = m.end()
+    if pos < len(line):
+        runs.append((line[pos:], tuple(state)))
+    return runs
+
+
+def run(main):
+    """Runs a test's main with the binary path; reports and exits."""
+    if len(sys.argv) < 2:
+        print("usage: %s path/to/brevadok" % sys.argv[0])
+        sys.exit(2)
+    if shutil.which("tmux") is None:
+        print("tmux is not installed")
+        sys.exit(1)
+    try:
+        main(os.path.abspath(sys.argv[1]))
+    except AssertionError as e:
+        print("FAIL:", e)
+        sys.exit(1)
+    print("ok")
