@@ -236,22 +236,50 @@ def wakeups(pid):
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
-def styled_runs(line):
-    """A captured line with escapes as [(text, sgr parameters in force)]."""
-    runs, state, pos = [], [], 0
+def styled_rows(capture):
+    """A capture-pane -e screen as rows of [(text, (fg, bg))], each colour as
+    its SGR number (None for the default). tmux carries colours from one
+    row to the next, so the rows are read in order."""
+    rows, state = [], (None, None)
+    for line in capture.split("\n"):
+        runs, state = styled_runs(line, state)
+        rows.append(runs)
+    return rows
+
+
+def styled_runs(line, state=(None, None)):
+    runs, pos = [], 0
+    fg, bg = state
     for m in SGR.finditer(line):
         if m.start() > pos:
-            runs.append((line[pos:m.start()], tuple(state)))
+            runs.append((line[pos:m.start()], (fg, bg)))
         params = m.group(1).split(";") if m.group(1) else ["0"]
-        for p in params:
-            if p in ("0", ""):
-                state = []
-            else:
-                state.append(p)
+        i = 0
+        while i < len(params):
+            p = int(params[i] or 0)
+            if p == 0:
+                fg = bg = None
+            elif 30 <= p <= 37 or 90 <= p <= 97:
+                fg = p
+            elif 40 <= p <= 47 or 100 <= p <= 107:
+                bg = p
+            elif p == 39:
+                fg = None
+            elif p == 49:
+                bg = None
+            elif p in (38, 48) and i + 2 < len(params) and params[i + 1] == "5":
+                n = int(params[i + 2])
+                colour = (30 if n < 8 else 82) + n if n < 16 else 1000 + n
+                if p == 38:
+                    fg = colour
+                else:
+                    bg = colour + 10
+                i += 2
+            i += 1
         pos = m.end()
     if pos < len(line):
-        runs.append((line[pos:], tuple(state)))
-    return runs
+        runs.append((line[pos:], (fg, bg)))
+    return runs, (fg, bg)
 
 
 def run(main):
