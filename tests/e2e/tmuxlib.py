@@ -113,7 +113,9 @@ class Session:
         for k, v in environment.items():
             env_args += ["-e", "%s=%s" % (k, v)]
         # The shell prints a marker first, so the test can see its screen come back.
-        script = ("printf 'SHELL-SCREEN-MARK\\n'; sleep 0.3; " +
+        # The shell survives a Ctrl-C meant for the program (a trap, not an
+        # ignore, which the program would inherit).
+        script = ("trap true INT; printf 'SHELL-SCREEN-MARK\\n'; sleep 0.3; " +
                   " ".join(shell_quote(c) for c in command) +
                   "; echo \"BREVADOK-EXIT=$?\"; sleep 600")
         self.tmux("new-window", "-d", "-t", "boot:1", "-c", self.cwd, *env_args,
