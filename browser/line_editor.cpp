@@ -77,7 +77,8 @@ uint8_t ask_yes_no(uint8_t col, uint8_t row, uint8_t attr, const char* question,
   snprintf(prompt, sizeof prompt, "%s ? (%c/%c)", question, default_yes ? 'Y' : 'y',
            default_yes ? 'n' : 'N');
   put_text(col, row, attr, prompt);
-  place_cursor(col + int(strlen(question)) + 9, row);
+  // The cell just after the closing parenthesis: " ? (Y/n)" is 8 cells.
+  place_cursor(col + int(strlen(question)) + 8, row);
   for (;;) {
     const uint16_t key = wait_for_key();
     if (key == 'Y' || key == 'y') return 1;

@@ -146,7 +146,7 @@ TEST_F(LineEditorTest, AsksYesOrNo) {
     EXPECT_EQ(host.row_text(25).substr(0, 28), std::string(" ") + c.shown + "  ");
     EXPECT_EQ(host.attr_at(26, 25), 0x70);
     EXPECT_EQ(host.attr_at(27, 25), 0x07);  // the row is not cleared by the prompt
-    EXPECT_EQ(scr_cursor_col(), 2 + 17 + 9);
+    EXPECT_EQ(scr_cursor_col(), 27);  // just after the parenthesis in column 26
     EXPECT_EQ(cursor_start(), 0x20);
     EXPECT_EQ(host.keys_left(), 0u);
   }
