@@ -24,8 +24,9 @@ def main(binary):
             row = s.screen().split("\n")[24]
             if "Searching..." in row:
                 names.add(row[14:27].strip())
-            time.sleep(0.1)
+            time.sleep(0.05)
         assert len(names) >= 3, "file names on the status row did not move: %r" % names
+        assert "Searching..." in s.screen(), "the search ended before Esc"
         s.keys("Escape")
         started = time.time()
         s.wait_for(lambda t: "Searching..." not in t, timeout=2, what="the search to stop")

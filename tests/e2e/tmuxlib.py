@@ -74,10 +74,12 @@ def write_fixture(directory):
         f.write(CTRL_TEXT)
 
 
-def write_large_fixture(directory, files=400, lines=4000):
-    """A collection big enough that a search through it takes seconds."""
+def write_large_fixture(directory, files=40, entries=2000, lines=3000):
+    """A collection that takes half a minute to search: entries file lines
+    that name files distinct files over and over."""
     names = ["F%04d.TXT" % i for i in range(files)]
-    outline = [("Large section", [("All files", ["* %-12s generated" % n for n in names])])]
+    listed = ["* %-12s generated" % names[i % files] for i in range(entries)]
+    outline = [("Large section", [("All files", listed)])]
     with open(os.path.join(directory, "KORVELTA.NDX"), "w") as f:
         f.write(index_text(outline, ["| Large collection"]))
     body = "".join("filler text number %d without the word\n" % i for i in range(lines))
