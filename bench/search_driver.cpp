@@ -9,7 +9,8 @@
 //   search_driver --keys 'KEY ...' DIR
 //       runs the key loop over the keys (then Alt-X) and prints the screen.
 //       Keys: up down pgup pgdn home end left right enter esc f1 f2 f3 f4 f n
-//       y bs del, text:CHARS, hold:N (the next key waits N polls).
+//       y bs del, text:CHARS, hold:N (the next key is pressed during a
+//       search and arrives after N polls, one per line searched).
 #include <unistd.h>
 
 #include <climits>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <string>
 
 #include "browser/layout.h"
@@ -56,24 +58,58 @@ const NamedKey named_keys[] = {
     {"y", 'y'},           {"bs", KEY_BACKSPACE}, {"del", KEY_DEL},
 };
 
-// Queues the keys of a script, then Alt-X.
-bool queue_keys(pc::ScriptHost& host, const char* script) {
+struct ScriptKey {
+  uint16_t code;
+  int hold;  // > 0: pressed during a search, arriving after this many polls
+};
+
+// Gives the program the script's keys one at a time when it asks for one.
+// A search reads and drops every key but Esc, so the keys meant for after a
+// search wait until it has ended; a held key is pressed while it runs.
+class KeyFeeder : public pc::ScriptHost {
+ public:
+  explicit KeyFeeder(std::deque<ScriptKey> keys) : script_(std::move(keys)) {
+    logging = false;
+    max_empty_polls = 50'000'000;
+  }
+  bool peek_key(pc::BiosKey* key) override {
+    feed();
+    return ScriptHost::peek_key(key);
+  }
+  pc::BiosKey take_key() override {
+    feed();
+    return ScriptHost::take_key();
+  }
+
+ private:
+  void feed() {
+    if (keys_left() > 0 || script_.empty()) return;
+    if (scr_mt_kind == MT_OFF && script_.front().hold == 0) return;
+    push_key(script_.front().code, script_.front().hold);
+    script_.pop_front();
+  }
+  std::deque<ScriptKey> script_;
+};
+
+// The keys of a script, then Alt-X; false on a word that names no key.
+bool parse_keys(const char* script, std::deque<ScriptKey>* keys) {
   std::string words = script;
   int hold = 0;
   for (char* save = nullptr, *w = strtok_r(words.data(), " ", &save); w != nullptr;
        w = strtok_r(nullptr, " ", &save)) {
     if (strncmp(w, "text:", 5) == 0) {
-      for (const char* c = w + 5; *c != '\0'; c++) host.push_key(uint8_t(*c), hold), hold = 0;
+      for (const char* c = w + 5; *c != '\0'; c++) keys->push_back({uint8_t(*c), 0});
       continue;
     }
     if (strncmp(w, "hold:", 5) == 0) {
       hold = atoi(w + 5);
+      if (hold < 1) hold = 1;
       continue;
     }
     bool known = false;
     for (const NamedKey& k : named_keys) {
       if (strcmp(w, k.name) == 0) {
-        host.push_key(k.code, hold);
+        keys->push_back({k.code, hold});
         hold = 0;
         known = true;
         break;
@@ -84,7 +120,7 @@ bool queue_keys(pc::ScriptHost& host, const char* script) {
       return false;
     }
   }
-  host.push_key(KEY_ALT_X);
+  keys->push_back({KEY_ALT_X, 0});
   return true;
 }
 
@@ -115,17 +151,22 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  std::deque<ScriptKey> script;
+  if (keys != nullptr && !parse_keys(keys, &script)) return 2;
   double t0 = now_ms();
   load_index("KORVELTA.NDX");
   reset_ranges();
-  pc::ScriptHost host(80, 25);
-  host.logging = false;
-  host.max_empty_polls = LONG_MAX;
+  KeyFeeder host(std::move(script));
+  if (keys == nullptr) host.max_empty_polls = LONG_MAX;
   setup_screen();
 
   if (keys != nullptr) {
-    if (!queue_keys(host, keys)) return 2;
-    main_loop();
+    try {
+      main_loop();
+    } catch (const pc::ScriptExhausted&) {
+      fprintf(stderr, "search_driver: the program still waits for keys after the script\n");
+      return 3;
+    }
     printf("%s", host.dump().c_str());
     return 0;
   }
