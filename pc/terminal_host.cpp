@@ -164,7 +164,8 @@ bool TerminalHost::open(std::string* error) {
 void TerminalHost::close() {
   if (fd_ < 0) return;
   if (taken_) {
-    present(precise_now(), true);
+    // Without an alternate screen the cleared last frame is what stays.
+    if (!screen_.has_alternate_screen()) present(precise_now(), true);
     give_terminal_back();
   }
   remove_terminal_signals();

@@ -32,6 +32,8 @@ class TerminalScreen {
   // plain byte strings, so they can be written from a signal handler.
   std::string enter_sequence() const;
   std::string leave_sequence() const;
+  // Whether leaving brings the shell's screen back (so a last frame is unseen).
+  bool has_alternate_screen() const { return !caps_.rmcup.empty(); }
 
   // Writes what differs between video memory and the terminal in one
   // write; returns the number of bytes written (0 when nothing changed).
