@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "bench/collection_gen.h"
 #include "index/index_loader.h"
@@ -59,6 +63,39 @@ const std::string& missing_collection() {
     CollectionSpec spec;
     spec.write_sources = false;
     return make("missing", spec);
+  }();
+  return dir;
+}
+
+const std::string& missing_among_files_collection() {
+  static const std::string dir = [] {
+    CollectionSpec spec;
+    spec.lines_per_file = 5;
+    spec.line_spread = 0;
+    const std::string d = make("among", spec);
+    // Every name of the index gets a Q in front: a file that is not there.
+    const std::string path = d + "/KORVELTA.NDX";
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::string out;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size() - 1;
+      const char* line = text.data() + start;
+      const size_t length = end + 1 - start;
+      if (length > 3 && strchr("*+-", line[0]) && line[1] == ' ' && isupper((unsigned char)line[2])) {
+        out.append(line, 2);
+        out += 'Q';
+        out.append(line + 2, length - 2);
+      } else {
+        out.append(line, length);
+      }
+      start = end + 1;
+    }
+    std::ofstream(path, std::ios::binary) << out;
+    return d;
   }();
   return dir;
 }

@@ -8,6 +8,9 @@
 const std::string& largest_collection();
 // The same index with none of its files present.
 const std::string& missing_collection();
+// The largest collection's files (of a few lines each) beside an index
+// that names 2048 other files, none of them present.
+const std::string& missing_among_files_collection();
 // An index of one file line naming a file of 4095 lines.
 const std::string& long_file_collection();
 

@@ -60,7 +60,11 @@ static void BM_search_to_needle_whole_word(benchmark::State& state) {
 static void BM_search_all_missing(benchmark::State& state) {
   run_search(state, missing_collection(), bench_needle, true, false, false);
 }
+static void BM_search_missing_among_files(benchmark::State& state) {
+  run_search(state, missing_among_files_collection(), bench_needle, true, false, false);
+}
 BENCHMARK(BM_search_to_needle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_search_to_needle_ignore_case)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_search_to_needle_whole_word)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_search_all_missing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_search_missing_among_files)->Unit(benchmark::kMillisecond);
