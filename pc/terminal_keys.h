@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/us_keyboard.h"
 
 namespace pc {
 
 // How bytes from 80h up are read: as UTF-8, as ISO 8859-1, or not at all
 // (any other single-byte character set).
 enum class InputCharset { UTF8, LATIN1, ASCII };
-
-// The US keyboard's scan code of a printable ASCII character; 0 for others.
-uint8_t us_scan_code(uint8_t ch);
 
 class KeyDecoder {
  public:
