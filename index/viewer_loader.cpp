@@ -1,11 +1,10 @@
 #include "index/viewer_loader.h"
 
-#include <cstdlib>
 #include <cstring>
 
-#include "index/fatal.h"
 #include "index/line_reader.h"
 #include "index/source_lookup.h"
+#include "index/text_pool.h"
 #include "index/window_table.h"
 
 char viewer_name[13];
@@ -13,18 +12,17 @@ int16_t viewer_file = -1;
 char not_found_marker[] = "*** File not found ***";
 char truncated_marker[] = "*** File truncated ***";
 
+// The texts the viewer owns all come from the text pool; the two markers
+// stand in the lines array by identity and are never part of it.
 void release_viewer_lines() {
-  Window& viewer = window_table[WIN_VIEWER];
-  for (int16_t i = viewer.count - 1; i >= 0; --i) {
-    char* text = viewer.lines[i];
-    if (text != not_found_marker && text != truncated_marker) free(text);
-  }
-  viewer.count = 0;
+  pool_release_all();
+  window_table[WIN_VIEWER].count = 0;
 }
 
 void reset_viewer_state() {
   memset(viewer_name, 0, sizeof viewer_name);
   viewer_file = -1;
+  pool_free_chunks();
 }
 
 // The name field of a Files line: 12 characters from the third, ended at the
@@ -67,7 +65,7 @@ bool load_viewer_file(int16_t file_line) {
     // The whole piece is kept, a NUL byte in it included; the text then ends
     // there, and the block is merely longer than the text.
     size_t length = static_cast<size_t>(read);
-    char* text = static_cast<char*>(alloc_block(static_cast<uint16_t>(length + 1)));
+    char* text = pool_alloc(static_cast<uint16_t>(length + 1));
     bool short_of_memory = text == nullptr;
     if (short_of_memory) {
       viewer.lines[viewer.count] = truncated_marker;

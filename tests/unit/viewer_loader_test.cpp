@@ -124,20 +124,28 @@ TEST_F(ViewerLoaderTest, NotRegularFilesShowTheMarker) {
 }
 
 int calls;
-void* fail_third(size_t size) { return ++calls == 3 ? nullptr : malloc(size); }
+void* fail_second(size_t size) { return ++calls == 2 ? nullptr : malloc(size); }
 
+// Line texts are cut from 32 KiB chunks: 131 lines of 250 bytes fill the first,
+// so the 132nd needs the second, which the seam refuses.
 TEST_F(ViewerLoaderTest, ShortageWhileReadingTruncates) {
   ASSERT_NO_FATAL_FAILURE(load_files({"* SRC.C"}));
-  write_file("SRC.C", "a\nb\nc\nd\n");
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += std::string(249, char('a' + i % 26)) + "\n";
+  write_file("SRC.C", text);
   calls = 0;
-  alloc_hook = fail_third;
+  alloc_hook = fail_second;
   bool opened = load_viewer_file(0);
   alloc_hook = nullptr;
   EXPECT_TRUE(opened);
-  ASSERT_EQ(viewer().count, 3);
-  EXPECT_EQ(window_line(WIN_VIEWER, 0), "a");
-  EXPECT_EQ(window_line(WIN_VIEWER, 1), "b");
-  EXPECT_EQ(viewer().lines[2], truncated_marker);
+  ASSERT_EQ(viewer().count, 132);
+  EXPECT_EQ(window_line(WIN_VIEWER, 130), std::string(249, char('a' + 130 % 26)));
+  EXPECT_EQ(viewer().lines[131], truncated_marker);
+
+  // The chunk that did fit serves the next file; nothing is lost.
+  ASSERT_TRUE(load_viewer_file(0));
+  EXPECT_EQ(viewer().count, 200);
+  EXPECT_EQ(window_line(WIN_VIEWER, 199), std::string(249, char('a' + 199 % 26)));
 }
 
 TEST_F(ViewerLoaderTest, CaseAndIndexDirectoryLookUps) {

@@ -1,0 +1,14 @@
+#pragma once
+// Storage for the viewer's line texts. Each text is a block of exactly its
+// size, cut from larger chunks that are kept from one file to the next, so
+// that loading a file costs no heap call per line: a search loads every file
+// of the collection in turn, and a malloc and free per line was most of its
+// cost. Releasing the texts releases them all at once.
+#include <cstdint>
+
+// A block of size bytes (1 to 256); null when memory runs out.
+char* pool_alloc(uint16_t size);
+// Releases every block handed out; the chunks stay for the next file.
+void pool_release_all();
+// Gives the chunks back to the heap as well (tests, fuzzers).
+void pool_free_chunks();
