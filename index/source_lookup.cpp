@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct DirListing {
   std::string dir;
   dev_t dev = 0;
   ino_t ino = 0;
+  timespec mtime{};  // entries added, removed or renamed since change it
+  bool trust_misses = false;
   bool valid = false;
   std::vector<std::pair<std::string, std::string>> names;  // folded, as stored
 };
@@ -50,6 +53,15 @@ void read_listing(DirListing& listing, const std::string& dir) {
   std::sort(listing.names.begin(), listing.names.end());
   listing.dev = st.st_dev;
   listing.ino = st.st_ino;
+  listing.mtime = st.st_mtim;
+  // A directory's time stamp has the file system's coarse granularity (a
+  // clock tick of a few milliseconds): an entry added within the same tick
+  // after the listing would not change it. A listing of a directory left
+  // alone for a tenth of a second before cannot have missed one that way.
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  const long long quiet_ns = (now.tv_sec - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
+  listing.trust_misses = quiet_ns >= 100000000LL;
   listing.valid = true;
 }
 
@@ -76,14 +88,20 @@ TextFile* open_in(DirListing& listing, const std::string& dir, const char* name)
   std::string key = folded(name);
   std::string listed = dir.empty() ? "." : dir;
   // A listing of another directory, or of one that changed since, is read
-  // again. A name remembered from an older listing is tried first and only
-  // trusted if it still opens.
+  // again. A name remembered from the listing is only trusted if it still
+  // opens; a miss in an unchanged directory stays a miss without a new read,
+  // so a search over many missing files does not list the directory for each.
   struct stat dst;
   if (stat(listed.c_str(), &dst) != 0) return nullptr;
   bool same = listing.valid && listing.dir == listed && listing.dev == dst.st_dev && listing.ino == dst.st_ino;
+  bool unchanged = same && listing.trust_misses && listing.mtime.tv_sec == dst.st_mtim.tv_sec &&
+                   listing.mtime.tv_nsec == dst.st_mtim.tv_nsec;
   if (same) {
-    if (const std::string* match = find_folded(listing, key)) {
+    const std::string* match = find_folded(listing, key);
+    if (match != nullptr) {
       if (TextFile* file = text_open(join(dir, *match).c_str())) return file;
+    } else if (unchanged) {
+      return nullptr;
     }
   }
   read_listing(listing, listed);
@@ -102,10 +120,10 @@ void set_collection_dir(const char* index_name) {
   const char* slash = strrchr(index_name, '/');
   if (slash == nullptr) {
     collection_dir.clear();
-  } else if (slash == index_name) {
-    collection_dir = "/";
   } else {
-    collection_dir.assign(index_name, static_cast<size_t>(slash - index_name));
+    // A name in the root directory keeps its slash: the directory is "/".
+    size_t length = slash == index_name ? 1 : static_cast<size_t>(slash - index_name);
+    collection_dir.assign(index_name, length);
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +103,18 @@ TEST_F(SourceLookupTest, DirectoryChangesAreSeen) {
   EXPECT_EQ(opened("FIRST.C"), "renamed");
   write_file("late.c", "late\n");
   EXPECT_EQ(opened("LATE.C"), "late");
+}
+
+// A directory left alone for a while is listed once and its misses are
+// trusted; a file added to it afterwards is still found.
+TEST_F(SourceLookupTest, FileAddedAfterAMissInAQuietDirectory) {
+  write_file("here.c", "here\n");
+  const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, ".", long_ago, 0), 0);
+  EXPECT_EQ(opened("GONE.C"), "<none>");
+  EXPECT_EQ(opened("GONE.C"), "<none>");
+  write_file("gone.c", "back\n");
+  EXPECT_EQ(opened("GONE.C"), "back");
 }
 
 }  // namespace
