@@ -42,9 +42,11 @@ class Host {
   virtual void service_called(uint8_t /*n*/, const Regs& /*in*/) {}
 };
 
-// The host in use; int86 calls it. Null until a host is installed.
-Host* host();
-void set_host(Host* h);
+// The host in use; int86 calls it. Null until a host is installed. Inline:
+// the search asks it for a key after every line it reads.
+extern Host* current_host;
+inline Host* host() { return current_host; }
+inline void set_host(Host* h) { current_host = h; }
 
 // The key code that a host delivers (scan FFh, character 0) when the screen
 // size has changed: no key table acts on it.

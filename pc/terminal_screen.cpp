@@ -111,7 +111,7 @@ bool TerminalScreen::open(int fd, const char* term, bool utf8, std::string* erro
   c.am = flag_cap("am");
   c.xenl = flag_cap("xenl");
   c.bce = flag_cap("bce");
-  if (c.ind.empty()) c.ind = "\n";
+  if (c.ind.empty()) c.ind.assign(1, '\n');
   std::string acsc = string_cap("acsc");
   for (size_t i = 0; i + 1 < acsc.size(); i += 2) {
     unsigned char from = uint8_t(acsc[i]), to = uint8_t(acsc[i + 1]);
