@@ -33,6 +33,12 @@ void reset_search_state() {
   match_found = 0;
 }
 
+// Set when the file the search has just loaded holds the text in none of
+// its lines: they are then passed over without a scan each (still one key
+// poll per line), which gives the same result as scanning them. Only for a
+// case-sensitive search; the marker lines are always scanned.
+static bool file_without_text = false;
+
 // Moves on to the next file that can be opened; false at the end of the
 // collection, where the position goes back to its start.
 static bool next_file() {
@@ -46,6 +52,7 @@ static bool next_file() {
     }
     if (load_viewer_file(search_file)) break;
   }
+  file_without_text = more && case_sensitive && !viewer_lines_may_contain(find_text, find_len);
   char name[16];
   snprintf(name, sizeof name, "%-12s", viewer_name);
   put_text(15, screen_rows, STATUS_ATTR, name);
@@ -65,6 +72,7 @@ void search_next() {
   if (search_file != -1 && search_file != viewer_file) load_viewer_file(search_file);
 
   match_found = 0;
+  file_without_text = false;
   ++search_col;
   const Window& viewer = window_table[WIN_VIEWER];
   bool done = false;
@@ -72,7 +80,9 @@ void search_next() {
   while (!done) {
     if (search_file == -1 || search_line >= viewer.count) done = !next_file();
     if (!done && search_line < viewer.count) {
-      const int16_t at = find_in_line(viewer.lines[search_line], search_col);
+      const char* line = viewer.lines[search_line];
+      const bool owned = line != truncated_marker && line != not_found_marker;
+      const int16_t at = file_without_text && owned ? -1 : find_in_line(line, search_col);
       if (at >= 0) {
         search_col = at;
         match_found = 1;

@@ -1,6 +1,7 @@
 #include "index/text_pool.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "index/fatal.h"
 
@@ -13,6 +14,7 @@ constexpr uint16_t CHUNK_SIZE = 32 * 1024;
 struct Chunk {
   Chunk* next;
   char* data;
+  uint16_t used;  // bytes handed out, for every chunk before the current one
 };
 
 Chunk* first_chunk = nullptr;
@@ -30,7 +32,7 @@ Chunk* next_chunk() {
       free(data);
       return nullptr;
     }
-    *chunk = Chunk{nullptr, data};
+    *chunk = Chunk{nullptr, data, 0};
     slot = chunk;
   }
   return slot;
@@ -42,12 +44,22 @@ char* pool_alloc(uint16_t size) {
   if (current == nullptr || CHUNK_SIZE - used < size) {
     Chunk* chunk = next_chunk();
     if (chunk == nullptr) return nullptr;
+    if (current != nullptr) current->used = used;
     current = chunk;
     used = 0;
   }
   char* block = current->data + used;
   used = uint16_t(used + size);
   return block;
+}
+
+bool pool_may_contain(const char* text, size_t n) {
+  if (current == nullptr) return false;
+  for (Chunk* c = first_chunk;; c = c->next) {
+    const size_t length = c == current ? used : c->used;
+    if (memmem(c->data, length, text, n) != nullptr) return true;
+    if (c == current) return false;
+  }
 }
 
 void pool_release_all() {

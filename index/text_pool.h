@@ -4,10 +4,15 @@
 // that loading a file costs no heap call per line: a search loads every file
 // of the collection in turn, and a malloc and free per line was most of its
 // cost. Releasing the texts releases them all at once.
+#include <cstddef>
 #include <cstdint>
 
 // A block of size bytes (1 to 256); null when memory runs out.
 char* pool_alloc(uint16_t size);
+// False only when no block handed out since the last release holds the n
+// bytes of text (n >= 1) anywhere; true may also come from bytes of blocks
+// released before.
+bool pool_may_contain(const char* text, size_t n);
 // Releases every block handed out; the chunks stay for the next file.
 void pool_release_all();
 // Gives the chunks back to the heap as well (tests, fuzzers).

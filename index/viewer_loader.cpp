@@ -19,6 +19,10 @@ void release_viewer_lines() {
   window_table[WIN_VIEWER].count = 0;
 }
 
+bool viewer_lines_may_contain(const char* text, int16_t n) {
+  return n > 0 && pool_may_contain(text, size_t(n));
+}
+
 void reset_viewer_state() {
   memset(viewer_name, 0, sizeof viewer_name);
   viewer_file = -1;

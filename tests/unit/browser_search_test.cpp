@@ -172,6 +172,39 @@ TEST_F(SearchTest, MarkerLineOfTheFileShown) {
 
 // The highlight follows the text when the viewer scrolls sideways and
 // colours only the cells of the match inside the window.
+// Files whose lines fill several storage chunks are searched whole, and the
+// truncated marker after the 4095th line is searched like a line of the file.
+TEST_F(SearchTest, LongFilesAreSearchedToTheirEnd) {
+  std::string wide;
+  for (int i = 0; i < 400; ++i) {
+    std::string line(199, 'w');
+    if (i == 0 || i == 200 || i == 399) line.replace(50, 8, "mark" + std::to_string(1000 + i));
+    wide += line + "\n";
+  }
+  write_file("D.C", wide + numbered(4000));
+  const struct {
+    const char* text;
+    Pos pos;
+  } cases[] = {
+      {"mark1000", {4, 0, 50}},
+      {"mark1200", {4, 200, 50}},
+      {"mark1399", {4, 399, 50}},
+      {"File truncated", {4, 4095, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    // The search polls once per line and drops what it reads: Alt-X is
+    // held back until well after its 4096 lines.
+    for (uint16_t k : {KEY_F1, uint16_t('f'), KEY_ESC}) host->push_key(k, KEY_HOLD);
+    type(c.text);
+    for (uint16_t k : {KEY_ENTER, KEY_ENTER, KEY_ENTER}) host->push_key(k, KEY_HOLD);
+    host->push_key(KEY_ALT_X, 10 * KEY_HOLD);
+    main_loop();
+    EXPECT_TRUE(match_found);
+    EXPECT_EQ(at(), c.pos);
+  }
+}
+
 TEST_F(SearchTest, HighlightWhileScrollingSideways) {
   write_file("A.C", std::string(100, '.') + "HELLO there\n");
   find("HELLO");
