@@ -35,8 +35,8 @@ void reset_search_state() {
 
 // Set when the file the search has just loaded holds the text in none of
 // its lines: they are then passed over without a scan each (still one key
-// poll per line), which gives the same result as scanning them. Only for a
-// case-sensitive search; the marker lines are always scanned.
+// poll per line), which gives the same result as scanning them. The marker
+// lines are always scanned.
 static bool file_without_text = false;
 
 // Moves on to the next file that can be opened; false at the end of the
@@ -52,7 +52,7 @@ static bool next_file() {
     }
     if (load_viewer_file(search_file)) break;
   }
-  file_without_text = more && case_sensitive && !viewer_lines_may_contain(find_text, find_len);
+  file_without_text = more && !viewer_lines_may_contain(find_text, find_len, !case_sensitive);
   char name[16];
   snprintf(name, sizeof name, "%-12s", viewer_name);
   put_text(15, screen_rows, STATUS_ATTR, name);

@@ -10,9 +10,9 @@
 // A block of size bytes (1 to 256); null when memory runs out.
 char* pool_alloc(uint16_t size);
 // False only when no block handed out since the last release holds the n
-// bytes of text (n >= 1) anywhere; true may also come from bytes of blocks
-// released before.
-bool pool_may_contain(const char* text, size_t n);
+// bytes of text (n >= 1) anywhere, ignoring case: with A to Z and a to z
+// taken as equal. True may also come from bytes of blocks released before.
+bool pool_may_contain(const char* text, size_t n, bool ignore_case);
 // Releases every block handed out; the chunks stay for the next file.
 void pool_release_all();
 // Gives the chunks back to the heap as well (tests, fuzzers).

@@ -19,8 +19,8 @@ void release_viewer_lines() {
   window_table[WIN_VIEWER].count = 0;
 }
 
-bool viewer_lines_may_contain(const char* text, int16_t n) {
-  return n > 0 && pool_may_contain(text, size_t(n));
+bool viewer_lines_may_contain(const char* text, int16_t n, bool ignore_case) {
+  return n > 0 && pool_may_contain(text, size_t(n), ignore_case);
 }
 
 void reset_viewer_state() {

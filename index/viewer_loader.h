@@ -12,9 +12,10 @@ extern char truncated_marker[];
 bool load_viewer_file(int16_t file_line);
 
 // False only when no line that load_viewer_file stored for the file in the
-// viewer contains the n bytes of text (n >= 1); the marker lines are not
-// looked at. Lets a search pass over a file without a match in one scan.
-bool viewer_lines_may_contain(const char* text, int16_t n);
+// viewer contains the n bytes of text (n >= 1), ignoring case: with A to Z
+// and a to z taken as equal. The marker lines are not looked at. Lets a
+// search pass over a file without a match in one scan.
+bool viewer_lines_may_contain(const char* text, int16_t n, bool ignore_case);
 
 // Releases the viewer's lines (never the markers) and sets its count to 0.
 void release_viewer_lines();
