@@ -134,6 +134,26 @@ int16_t read_line(char* buffer, int16_t capacity, TextFile* stream) {
   return static_cast<int16_t>(out);
 }
 
+int16_t read_line_view(char* buffer, int16_t capacity, TextFile* stream, const char** text) {
+  // The common case: the whole line, with its line feed, is in the stream's
+  // buffer before any CR or Ctrl-Z and within the capacity.
+  if (capacity > 1 && stream->pos < stream->end) {
+    size_t stop = stream->pos + static_cast<size_t>(capacity) - 1;
+    if (stop > stream->end) stop = stream->end;
+    if (stop > stream->next_cr) stop = stream->next_cr;
+    if (stop > stream->ctrl_z) stop = stream->ctrl_z;
+    const char* p = stream->data + stream->pos;
+    const char* nl = static_cast<const char*>(memchr(p, '\n', stop - stream->pos));
+    if (nl != nullptr) {
+      *text = p;
+      stream->pos += static_cast<size_t>(nl - p) + 1;
+      return static_cast<int16_t>(nl - p);
+    }
+  }
+  *text = buffer;
+  return read_line(buffer, capacity, stream);
+}
+
 int16_t read_line_or_exit(char* buffer, int16_t capacity, TextFile* stream) {
   int16_t length = read_line(buffer, capacity, stream);
   if (length < 0) fatal_error("Error: unexpected end of file\n");

@@ -17,5 +17,9 @@ void text_close(TextFile* file);
 // the line feed, which is removed) and returns its length, or -1 at the end of
 // the file when nothing could be read.
 int16_t read_line(char* buffer, int16_t capacity, TextFile* stream);
-// The same, but the end of the file is fatal: "Error: unexpected end of file\n".
+// The same line as read_line, but where it lies whole in the stream's own
+// buffer it is not copied: *text then points there, and the line is not
+// NUL-terminated. Otherwise it is read into buffer and *text points to it.
+int16_t read_line_view(char* buffer, int16_t capacity, TextFile* stream, const char** text);
+// read_line, but the end of the file is fatal: "Error: unexpected end of file\n".
 int16_t read_line_or_exit(char* buffer, int16_t capacity, TextFile* stream);

@@ -65,7 +65,9 @@ bool load_viewer_file(int16_t file_line) {
   }
   const int16_t keep = max_lines[WIN_VIEWER] - 1;
   int16_t read;
-  while ((read = read_line(line_buffer, sizeof line_buffer, file)) >= 0) {
+  const char* line;
+  // Each line goes from the reader's buffer straight into its block.
+  while ((read = read_line_view(line_buffer, sizeof line_buffer, file, &line)) >= 0) {
     // The whole piece is kept, a NUL byte in it included; the text then ends
     // there, and the block is merely longer than the text.
     size_t length = static_cast<size_t>(read);
@@ -74,7 +76,8 @@ bool load_viewer_file(int16_t file_line) {
     if (short_of_memory) {
       viewer.lines[viewer.count] = truncated_marker;
     } else {
-      memcpy(text, line_buffer, length + 1);
+      memcpy(text, line, length);
+      text[length] = '\0';
       viewer.lines[viewer.count] = text;
     }
     ++viewer.count;

@@ -11,17 +11,20 @@ namespace {
 
 class LineReaderTest : public TempDirTest {
  protected:
-  // Every line read from a file of these bytes, until read_line gives -1.
-  std::vector<std::string> read_all(const std::string& bytes) {
+  // Every line read from a file of these bytes, until read_line gives -1;
+  // in_place reads with read_line_view, which must give the same lines.
+  std::vector<std::string> read_all(const std::string& bytes, bool in_place = false) {
     write_file("F.TXT", bytes);
     TextFile* f = text_open("F.TXT");
     EXPECT_NE(f, nullptr);
     std::vector<std::string> out;
     if (f == nullptr) return out;
     int16_t n;
-    while ((n = read_line(line_buffer, sizeof line_buffer, f)) >= 0) {
+    const char* text = line_buffer;
+    while ((n = in_place ? read_line_view(line_buffer, sizeof line_buffer, f, &text)
+                         : read_line(line_buffer, sizeof line_buffer, f)) >= 0) {
       EXPECT_LE(n, 255);
-      out.emplace_back(line_buffer, static_cast<size_t>(n));
+      out.emplace_back(text, static_cast<size_t>(n));
     }
     EXPECT_EQ(read_line(line_buffer, sizeof line_buffer, f), -1) << "the end stays the end";
     text_close(f);
@@ -102,6 +105,7 @@ TEST_F(LineReaderTest, LinesAcrossBufferBoundaries) {
     expected.push_back(line);
   }
   EXPECT_EQ(read_all(bytes), expected);
+  EXPECT_EQ(read_all(bytes, true), expected);
 }
 
 // The reader's rules one byte at a time, to compare the buffered reader with.
@@ -140,7 +144,9 @@ TEST_F(LineReaderTest, MatchesByteByByteRulesOnRandomInput) {
       if (c == '\x1a' && next() % 50 != 0) c = 'z';
       bytes += c;
     }
-    EXPECT_EQ(read_all(bytes), reference_lines(bytes)) << "round " << round;
+    const Lines expected = reference_lines(bytes);
+    EXPECT_EQ(read_all(bytes), expected) << "round " << round;
+    EXPECT_EQ(read_all(bytes, true), expected) << "in place, round " << round;
   }
 }
 
