@@ -38,8 +38,11 @@ class Host {
   // screen has a size of its own may write that size back.
   virtual void video_mode_set(uint8_t /*mode*/) {}
 
-  // Every INT n, with the registers as passed, before it is carried out.
+  // Every INT n, with the registers as passed, before it is carried out;
+  // called only while logging is set, so that a host which keeps no log
+  // costs the search's key poll after every line nothing.
   virtual void service_called(uint8_t /*n*/, const Regs& /*in*/) {}
+  bool logging = false;
 };
 
 // The host in use; int86 calls it. Null until a host is installed. Inline:

@@ -135,7 +135,7 @@ void multiplex_service(Regs& r) {
 }  // namespace
 
 void int86(uint8_t n, Regs& r) {
-  if (host()) host()->service_called(n, r);
+  if (host() && host()->logging) host()->service_called(n, r);
   switch (n) {
     case 0x10:
       video_service(r);

@@ -39,6 +39,7 @@ uint16_t hardware_segment() {
 ScriptHost::ScriptHost(int cols, int rows, uint8_t mode) {
   clear_memory();
   set_host(this);
+  logging = true;
   poke(BIOS_DATA_SEG, BDA_VIDEO_MODE, mode);
   set_bios_geometry(cols, rows);
   const uint16_t seg = hardware_segment();
@@ -146,7 +147,7 @@ void ScriptHost::release_slice(uint8_t /*service*/) { ++releases; }
 uint16_t ScriptHost::desqview_shadow_segment(uint16_t /*seg*/) { return shadow_segment; }
 
 void ScriptHost::service_called(uint8_t n, const Regs& in) {
-  if (logging) log.push_back(ServiceCall{n, in});
+  log.push_back(ServiceCall{n, in});
 }
 
 }  // namespace pc

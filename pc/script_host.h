@@ -51,8 +51,7 @@ class ScriptHost : public Host {
   bool windows = false;
 
   // Counters and the service log.
-  std::vector<ServiceCall> log;
-  bool logging = true;
+  std::vector<ServiceCall> log;  // while logging is set (from the start)
   long releases = 0;         // time-slice releases of any kind
   long polls = 0;            // INT 16h AH=01h calls
   // Consecutive polls with nothing to give after which a wait counts as hung.
