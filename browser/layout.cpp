@@ -20,7 +20,7 @@ void layout_windows() {
   const int cols = screen_cols;
   const int rows = screen_rows;
   for (int i = 0; i < WINDOW_COUNT; ++i) {
-    const Frame& d = design_frames[i];
+    const Window& d = initial_window_table[i];
     Window& w = window_table[i];
     w.left = edge((d.left - 1) * cols / DESIGN_COLS + 1);
     w.top = edge((d.top - 1) * rows / DESIGN_ROWS + 1);

@@ -2,18 +2,9 @@
 
 #include "index/viewer_loader.h"
 
-const Frame design_frames[WINDOW_COUNT] = {
-    {1, 1, 80, 7},
-    {1, 8, 80, 14},
-    {1, 15, 80, 24},
-    {1, 1, 80, 24},
-    {1, 1, 80, 24},
-};
-
 const int16_t max_lines[WINDOW_COUNT] = {64, 256, 2048, 4096, 256};
 
-// The table as it stands at program start; reset_window_table copies it back.
-static const Window initial_table[WINDOW_COUNT] = {
+const Window initial_window_table[WINDOW_COUNT] = {
     {1, 1, 80, 7, 0x20, 0x70, 0x2F, "Sections", 78, 5, 0, 1, 0, 0, 0, 0, 0, 0, nullptr, WIN_GROUPS, nullptr, 0, nullptr},
     {1, 8, 80, 14, 0x30, 0x70, 0x3F, "Groups", 78, 5, 0, 1, 0, 0, 0, 0, 0, 0, nullptr, WIN_FILES, nullptr, 0, nullptr},
     {1, 15, 80, 24, 0x17, 0x70, 0x1F, "Files", 78, 8, 0, 1, 0, 0, 0, 0, 0, 0, nullptr, WIN_NONE, nullptr, 1, nullptr},
@@ -22,7 +13,7 @@ static const Window initial_table[WINDOW_COUNT] = {
 };
 
 Window window_table[WINDOW_COUNT] = {
-    initial_table[0], initial_table[1], initial_table[2], initial_table[3], initial_table[4],
+    initial_window_table[0], initial_window_table[1], initial_window_table[2], initial_window_table[3], initial_window_table[4],
 };
 
 int16_t current_window = WIN_SECTIONS;
@@ -73,6 +64,6 @@ void sync_children(int16_t p) {
 }
 
 void reset_window_table() {
-  for (int i = 0; i < WINDOW_COUNT; ++i) window_table[i] = initial_table[i];
+  for (int i = 0; i < WINDOW_COUNT; ++i) window_table[i] = initial_window_table[i];
   current_window = WIN_SECTIONS;
 }

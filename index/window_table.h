@@ -38,13 +38,10 @@ struct Window {
   int16_t* owner;
 };
 
-// A frame as the table holds it for the 80 x 25 design screen.
-struct Frame {
-  uint8_t left, top, right, bottom;
-};
-
 extern Window window_table[WINDOW_COUNT];
-extern const Frame design_frames[WINDOW_COUNT];
+// The table as it stands at program start, its frames designed for a screen
+// of 80 x 25; the layout scales them to the real screen from here.
+extern const Window initial_window_table[WINDOW_COUNT];
 extern const int16_t max_lines[WINDOW_COUNT];
 extern int16_t current_window;
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "index/viewer_loader.h"
 #include "index/window_table.h"
 
 namespace {
@@ -154,17 +155,51 @@ TEST(WindowTable, ResetRangesCoversAllLinesAndFocusesSections) {
   reset_window_table();
 }
 
-TEST(WindowTable, StartContentsMatchTheDesignScreen) {
+// The start contents, field by field, as the 80 x 25 design gives them.
+TEST(WindowTable, StartContents) {
   reset_window_table();
+  struct Row {
+    uint8_t left, top, right, bottom, text_attr, bar_attr, mark_attr;
+    const char* title;
+    int16_t inner_width, inner_height;
+    uint8_t has_bar, full_screen;
+    int16_t child;
+    uint8_t has_owner;
+  };
+  const Row rows[WINDOW_COUNT] = {
+      {1, 1, 80, 7, 0x20, 0x70, 0x2F, "Sections", 78, 5, 1, 0, WIN_GROUPS, 0},
+      {1, 8, 80, 14, 0x30, 0x70, 0x3F, "Groups", 78, 5, 1, 0, WIN_FILES, 0},
+      {1, 15, 80, 24, 0x17, 0x70, 0x1F, "Files", 78, 8, 1, 0, WIN_NONE, 1},
+      {1, 1, 80, 24, 0x17, 0x70, 0x1F, nullptr, 78, 22, 0, 1, WIN_NONE, 0},
+      {1, 1, 80, 24, 0x17, 0x70, 0x1F, "Notes", 78, 22, 0, 1, WIN_NONE, 0},
+  };
   for (int i = 0; i < WINDOW_COUNT; ++i) {
+    SCOPED_TRACE(i);
     const Window& w = window_table[i];
-    EXPECT_EQ(w.left, design_frames[i].left);
-    EXPECT_EQ(w.bottom, design_frames[i].bottom);
-    EXPECT_EQ(w.inner_width, w.right - w.left - 1) << i;
-    EXPECT_EQ(w.inner_height, w.bottom - w.top - 1) << i;
-    EXPECT_EQ(w.has_bar, i <= WIN_FILES) << i;
-    EXPECT_EQ(w.full_screen, i >= WIN_VIEWER) << i;
+    const Row& r = rows[i];
+    EXPECT_EQ(w.left, r.left);
+    EXPECT_EQ(w.top, r.top);
+    EXPECT_EQ(w.right, r.right);
+    EXPECT_EQ(w.bottom, r.bottom);
+    EXPECT_EQ(w.text_attr, r.text_attr);
+    EXPECT_EQ(w.bar_attr, r.bar_attr);
+    EXPECT_EQ(w.mark_attr, r.mark_attr);
+    if (r.title != nullptr) {
+      EXPECT_STREQ(w.title, r.title);
+    }
+    EXPECT_EQ(w.inner_width, r.inner_width);
+    EXPECT_EQ(w.inner_height, r.inner_height);
+    EXPECT_EQ(w.has_bar, r.has_bar);
+    EXPECT_EQ(w.full_screen, r.full_screen);
+    EXPECT_EQ(w.child, r.child);
+    EXPECT_EQ(w.has_owner, r.has_owner);
+    EXPECT_EQ(w.hoffset, 0);
+    EXPECT_EQ(w.count, 0);
+    EXPECT_EQ(w.lines, nullptr);
   }
+  // The viewer's title is the buffer that holds the name of the file loaded.
+  EXPECT_EQ(window_table[WIN_VIEWER].title, viewer_name);
+  EXPECT_EQ(current_window, WIN_SECTIONS);
 }
 
 }  // namespace
