@@ -113,6 +113,30 @@ const std::string& long_file_collection() {
   return dir;
 }
 
+const std::string& long_crlf_file_collection() {
+  static const std::string dir = [] {
+    CollectionSpec spec;
+    spec.sections = 1;
+    spec.groups = 1;
+    spec.file_lines = 1;
+    spec.lines_per_file = 4095;
+    spec.line_spread = 0;
+    std::string d = make("long-crlf", spec);
+    // The same file with the line ends of a file made for DOS.
+    std::string path = d + "/" + collection_file_name(0);
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string dos;
+    for (char c : text) {
+      if (c == '\n') dos += '\r';
+      dos += c;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << dos;
+    return d;
+  }();
+  return dir;
+}
+
 void load_collection(const std::string& dir) {
   release_index();
   if (chdir(dir.c_str()) != 0) {

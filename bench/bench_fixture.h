@@ -13,6 +13,8 @@ const std::string& missing_collection();
 const std::string& missing_among_files_collection();
 // An index of one file line naming a file of 4095 lines.
 const std::string& long_file_collection();
+// The same file with CR LF line ends.
+const std::string& long_crlf_file_collection();
 
 extern const char* const bench_needle;
 

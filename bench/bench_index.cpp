@@ -23,11 +23,12 @@ static void BM_load_index_largest(benchmark::State& state) {
 BENCHMARK(BM_load_index_largest)->Unit(benchmark::kMicrosecond);
 
 static void BM_load_viewer_file_4095(benchmark::State& state) {
-  load_collection(long_file_collection());
+  load_collection(state.range(0) ? long_crlf_file_collection() : long_file_collection());
   for (auto _ : state) {
     benchmark::DoNotOptimize(load_viewer_file(0));
   }
   if (window_table[WIN_VIEWER].count != 4096) state.SkipWithError("the file was not read whole");
   release_index();
 }
-BENCHMARK(BM_load_viewer_file_4095)->Unit(benchmark::kMicrosecond);
+// Argument 1: CR LF line ends.
+BENCHMARK(BM_load_viewer_file_4095)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -149,6 +149,17 @@ int16_t read_line_view(char* buffer, int16_t capacity, TextFile* stream, const c
       stream->pos += static_cast<size_t>(nl - p) + 1;
       return static_cast<int16_t>(nl - p);
     }
+    // A line that ends in CR LF, as in files made for DOS: the CR is the
+    // only one to drop, so the line still lies whole in the buffer.
+    const size_t cr = stream->next_cr;
+    if (cr < stream->ctrl_z && cr + 1 < stream->end && stream->data[cr + 1] == '\n' &&
+        cr - stream->pos <= static_cast<size_t>(capacity) - 2) {
+      *text = p;
+      const size_t n = cr - stream->pos;
+      stream->pos = cr + 2;
+      stream->next_cr = find(stream, '\r', stream->pos);
+      return static_cast<int16_t>(n);
+    }
   }
   *text = buffer;
   return read_line(buffer, capacity, stream);

@@ -70,8 +70,21 @@ TEST_F(LineReaderTest, LongLinesComeInPieces) {
       {300, "\n", {std::string(255, 'x'), std::string(45, 'x')}},
       {300, "", {std::string(255, 'x'), std::string(45, 'x')}},
       {510, "\n", {std::string(255, 'x'), std::string(255, 'x'), ""}},
+      {254, "\r\n", {std::string(254, 'x')}},
+      {255, "\r\n", {std::string(255, 'x'), ""}},
+      {256, "\r\n", {std::string(255, 'x'), "x"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(read_all(std::string(c.length, 'x') + c.tail), c.lines) << c.length;
+  for (const Case& c : cases) {
+    // A line before, so that the long one is read from a filled buffer, and
+    // one after, so that nothing depends on the end of the file.
+    const std::string next = c.tail.empty() ? "" : "next\r\n";
+    const std::string bytes = "first\n" + std::string(c.length, 'x') + c.tail + next;
+    Lines lines = c.lines;
+    lines.insert(lines.begin(), "first");
+    if (!next.empty()) lines.push_back("next");
+    EXPECT_EQ(read_all(bytes), lines) << c.length;
+    EXPECT_EQ(read_all(bytes, true), lines) << "in place " << c.length;
+  }
 }
 
 TEST_F(LineReaderTest, CarriageReturnsTakeNoRoomInAPiece) {
