@@ -1,20 +1,13 @@
 #include <cstring>
 
 #include "browser/search.h"
+#include "index/ascii_fold.h"
 
 // Finds the candidates for the first character with strchr (or, ignoring
 // case, a scan of folded bytes) instead of comparing at every index; the
 // result is the same first match that comparing at every index gives.
 
 namespace {
-
-struct FoldTable {
-  unsigned char map[256];
-  constexpr FoldTable() : map() {
-    for (int i = 0; i < 256; ++i) map[i] = (i >= 'A' && i <= 'Z') ? (unsigned char)(i + 32) : (unsigned char)i;
-  }
-};
-constexpr FoldTable fold;
 
 bool word_char(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -29,7 +22,7 @@ bool equal_rest(const unsigned char* at, const unsigned char* text, size_t n) {
       if (at[i] != text[i]) return false;
   } else {
     for (size_t i = 0; i < n; ++i)
-      if (fold.map[at[i]] != fold.map[text[i]]) return false;
+      if (ascii_lower(at[i]) != ascii_lower(text[i])) return false;
   }
   return true;
 }
@@ -45,7 +38,7 @@ int16_t find_in_line(const char* line, int16_t from) {
   // A position past the end of the line (its file changed on disk since the
   // last match) has nothing left to look at.
   if (memchr(s, '\0', size_t(from)) != nullptr) return -1;
-  const unsigned char first = case_sensitive ? text[0] : fold.map[text[0]];
+  const unsigned char first = case_sensitive ? text[0] : ascii_lower(text[0]);
   // Ignoring case, a letter matches two bytes; any other byte only itself.
   const bool plain_first = case_sensitive || !(first >= 'a' && first <= 'z');
   for (const unsigned char* p = s + from;; ++p) {
@@ -53,7 +46,7 @@ int16_t find_in_line(const char* line, int16_t from) {
       p = reinterpret_cast<const unsigned char*>(strchr(reinterpret_cast<const char*>(p), first));
       if (p == nullptr) return -1;
     } else {
-      while (*p != 0 && fold.map[*p] != first) ++p;
+      while (*p != 0 && ascii_lower(*p) != first) ++p;
       if (*p == 0) return -1;
     }
     if (!equal_rest(p + 1, text + 1, n - 1)) continue;

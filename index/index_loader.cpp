@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "index/fatal.h"
+#include "index/ascii_fold.h"
 #include "index/line_reader.h"
 #include "index/source_lookup.h"
 #include "index/viewer_loader.h"
@@ -18,13 +19,11 @@ bool is_punct(unsigned char c) {
          (c >= 0x7B && c <= 0x7E);
 }
 
-unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
-// Compares the first characters of text with an upper-case prefix, folding
-// only a to z.
+// Compares the first characters of text with a lower-case prefix, folding
+// only A to Z.
 bool starts_folded(const char* text, const char* prefix) {
   for (; *prefix != '\0'; ++text, ++prefix) {
-    if (fold(static_cast<unsigned char>(*text)) != static_cast<unsigned char>(*prefix)) return false;
+    if (ascii_lower(static_cast<uint8_t>(*text)) != static_cast<uint8_t>(*prefix)) return false;
   }
   return true;
 }
@@ -146,7 +145,7 @@ void read_section(Loader& in) {
   for (;;) {
     while (!in.second_is('=')) in.read_or_exit();
     char* title = read_header_block(in, '=');
-    if (starts_folded(title, "FILES DELETED")) {
+    if (starts_folded(title, "files deleted")) {
       free(title);
       skip_deleted_group(in);
       break;
@@ -206,7 +205,7 @@ void load_index(const char* name) {
 
   do {
     in.read_or_exit();
-  } while (!starts_folded(line_buffer, "|NOTES:"));
+  } while (!starts_folded(line_buffer, "|notes:"));
   do {
     append_note(line_buffer + 1, in.length - 1);
     in.read_or_exit();

@@ -10,15 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "index/ascii_fold.h"
 namespace {
 
 std::string collection_dir;  // empty: the index file was named without a directory
 
-unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
 std::string folded(const char* name) {
   std::string s(name);
-  for (char& c : s) c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+  for (char& c : s) c = static_cast<char>(ascii_lower(static_cast<uint8_t>(c)));
   return s;
 }
 

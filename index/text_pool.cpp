@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "index/fatal.h"
+#include "index/ascii_fold.h"
 
 namespace {
 
@@ -55,8 +56,6 @@ char* pool_alloc(uint16_t size) {
 
 namespace {
 
-unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; }
-
 // The next byte c at or after from, no later than last; null if none.
 const char* next_byte(const char* from, const char* last, unsigned char c) {
   return from > last ? nullptr : static_cast<const char*>(memchr(from, c, size_t(last - from) + 1));
@@ -67,7 +66,7 @@ const char* next_byte(const char* from, const char* last, unsigned char c) {
 // either of its forms, each found with memchr.
 bool contains_folded(const char* hay, size_t length, const char* text, size_t n) {
   if (n > length) return false;
-  const unsigned char lo = lower(uint8_t(text[0]));
+  const unsigned char lo = ascii_lower(uint8_t(text[0]));
   const unsigned char up = lo >= 'a' && lo <= 'z' ? uint8_t(lo - 32) : lo;
   const char* last = hay + (length - n);  // the last place a match can begin
   const char* at_lo = next_byte(hay, last, lo);
@@ -75,7 +74,7 @@ bool contains_folded(const char* hay, size_t length, const char* text, size_t n)
   while (at_lo != nullptr || at_up != nullptr) {
     const char* p = at_up == nullptr || (at_lo != nullptr && at_lo < at_up) ? at_lo : at_up;
     size_t i = 1;
-    while (i < n && lower(uint8_t(p[i])) == lower(uint8_t(text[i]))) ++i;
+    while (i < n && ascii_lower(uint8_t(p[i])) == ascii_lower(uint8_t(text[i]))) ++i;
     if (i == n) return true;
     if (p == at_lo) at_lo = next_byte(p + 1, last, lo);
     else at_up = next_byte(p + 1, last, up);
