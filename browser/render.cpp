@@ -40,11 +40,10 @@ void draw_frame(int16_t index) {
   if (window_row(w.top)) {
     char text[SCR_PRINT_MAX];
     snprintf(text, sizeof text, " %s ", title);
-    int from = title_col < w.left ? w.left : title_col;
-    int to = title_end > w.right ? w.right : title_end;
-    if (from <= to && to - title_col < int(sizeof text) - 1) {
+    const int to = title_end > w.right ? w.right : title_end;
+    if (title_col <= to && to - title_col < int(sizeof text) - 1) {
       text[to - title_col + 1] = '\0';
-      put_text(from, w.top, w.text_attr, text + (from - title_col));
+      put_text(title_col, w.top, w.text_attr, text);
     }
   }
   for (int c = w.left + 1; c <= w.right - 1; ++c) {

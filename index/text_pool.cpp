@@ -15,12 +15,11 @@ constexpr uint16_t CHUNK_SIZE = 32 * 1024;
 struct Chunk {
   Chunk* next;
   char* data;
-  uint16_t used;  // bytes handed out, for every chunk before the current one
+  uint16_t used;  // bytes handed out since the last release
 };
 
 Chunk* first_chunk = nullptr;
 Chunk* current = nullptr;  // the chunk blocks are cut from; null before the first
-uint16_t used = 0;         // bytes of current handed out
 
 // The chunk after current, allocated when there is none yet.
 Chunk* next_chunk() {
@@ -42,15 +41,14 @@ Chunk* next_chunk() {
 }  // namespace
 
 char* pool_alloc(uint16_t size) {
-  if (current == nullptr || CHUNK_SIZE - used < size) {
+  if (current == nullptr || CHUNK_SIZE - current->used < size) {
     Chunk* chunk = next_chunk();
     if (chunk == nullptr) return nullptr;
-    if (current != nullptr) current->used = used;
     current = chunk;
-    used = 0;
+    current->used = 0;
   }
-  char* block = current->data + used;
-  used = uint16_t(used + size);
+  char* block = current->data + current->used;
+  current->used = uint16_t(current->used + size);
   return block;
 }
 
@@ -87,18 +85,14 @@ bool contains_folded(const char* hay, size_t length, const char* text, size_t n)
 bool pool_may_contain(const char* text, size_t n, bool ignore_case) {
   if (current == nullptr) return false;
   for (Chunk* c = first_chunk;; c = c->next) {
-    const size_t length = c == current ? used : c->used;
-    if (ignore_case ? contains_folded(c->data, length, text, n)
-                    : memmem(c->data, length, text, n) != nullptr)
+    if (ignore_case ? contains_folded(c->data, c->used, text, n)
+                    : memmem(c->data, c->used, text, n) != nullptr)
       return true;
     if (c == current) return false;
   }
 }
 
-void pool_release_all() {
-  current = nullptr;
-  used = 0;
-}
+void pool_release_all() { current = nullptr; }
 
 void pool_free_chunks() {
   while (first_chunk != nullptr) {
