@@ -8,9 +8,10 @@ namespace pc {
 namespace {
 
 constexpr int VIDEO_PAGES = 8;
-// What a mode clear covers: more than any text page of either adapter, and
-// B000h's half stops short of B800h.
-constexpr uint32_t VIDEO_CLEAR_BYTES = 0x8000;
+// What a mode clear covers: the whole colour segment, which a large terminal
+// screen fills (up to 32768 cells), and the half of B000h that stops short
+// of B800h.
+uint32_t video_clear_bytes(uint8_t mode) { return mode == 7 ? 0x8000 : 0x10000; }
 
 bool is_text_mode(uint8_t mode) { return mode <= 3 || mode == 7; }
 
@@ -22,7 +23,7 @@ void set_video_mode(Regs& r) {
 
   const uint16_t seg = mode == 7 ? MONO_VIDEO_SEG : COLOUR_VIDEO_SEG;
   if (!keep_memory) {
-    for (uint32_t off = 0; off < VIDEO_CLEAR_BYTES; off += 2) {
+    for (uint32_t off = 0; off < video_clear_bytes(mode); off += 2) {
       poke(seg, uint16_t(off), is_text_mode(mode) ? 0x20 : 0x00);
       poke(seg, uint16_t(off + 1), is_text_mode(mode) ? 0x07 : 0x00);
     }

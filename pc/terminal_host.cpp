@@ -228,6 +228,8 @@ void TerminalHost::push_key(BiosKey k) {
   if (k.scan == RESIZE_SCAN && k.ch == 0) {
     for (const BiosKey& q : keys_)
       if (q.scan == RESIZE_SCAN && q.ch == 0) return;  // one is enough
+    keys_.push_back(k);  // even into a full queue: the layout must follow
+    return;
   }
   if (keys_.size() < MAX_QUEUED_KEYS) keys_.push_back(k);
 }
@@ -250,7 +252,10 @@ void TerminalHost::read_terminal() {
 
 void TerminalHost::decode(int64_t now) {
   BiosKey k;
-  while (decoder_.next(&k)) push_key(k);
+  // Bytes beyond a full queue (a paste) wait in the decoder until the
+  // program has taken keys, instead of being lost.
+  while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k)) push_key(k);
+  if (keys_.size() >= MAX_QUEUED_KEYS) return;
   if (!decoder_.pending()) {
     pending_since_ = 0;
     return;
@@ -292,7 +297,9 @@ bool TerminalHost::peek_key(BiosKey* key) {
     read_terminal();
   }
   if (decoder_.pending() || pending_since_ != 0) decode(now);
-  present(now, false);
+  // With a key waiting the program is about to act on it (a resize above
+  // all): the frame comes once it has.
+  if (keys_.empty()) present(now, false);
   if (keys_.empty()) return false;
   *key = keys_.front();
   return true;
@@ -314,6 +321,8 @@ void TerminalHost::release_slice(uint8_t /*service*/) {
 
 void TerminalHost::wait_for_input() {
   int64_t now = precise_now();
+  decode(now);  // keys that waited in the decoder behind a full queue
+  if (!keys_.empty()) return;
   present(now, true);
   int timeout = -1;
   if (decoder_.pending()) {

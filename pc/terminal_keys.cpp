@@ -404,7 +404,10 @@ KeyDecoder::Step KeyDecoder::decode_utf8(bool flush) const {
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {Kind::SKIP, len, {}};
   }
   int byte = unicode_to_cp437(cp);
-  if (byte < 0) return {Kind::SKIP, len, {}};
+  // E0h (alpha) cannot come through as a character: with scan code 0 the
+  // keyboard read takes it for the prefix of an extended key and would
+  // swallow the next key.
+  if (byte < 0 || byte == 0xE0) return {Kind::SKIP, len, {}};
   if (byte < 0x80) {
     // A look-alike of an ASCII character types that character; the glyphs
     // of the control bytes (a typed smiley) give the byte without a key.

@@ -321,6 +321,12 @@ bool TerminalScreen::scroll_rows(const std::vector<uint16_t>& want) {
     hw[r] = row_hash(&want[size_t(r) * cols_], cols_);
     hs[r] = shown_row_hash(&shown_[size_t(r) * cols_], cols_);
   }
+  // A scroll is only worth it when it saves writing three changed rows; with
+  // fewer changed rows (a cursor move, the search's status row) there is
+  // nothing to look for.
+  int changed = 0;
+  for (int r = 0; r < rows_; ++r) changed += hw[r] != hs[r];
+  if (changed < 3) return false;
   int best_saved = 0, best_top = 0, best_bottom = 0, best_shift = 0;
   for (int k = 1; k <= rows_ / 2; ++k) {
     for (int shift : {k, -k}) {

@@ -25,7 +25,10 @@ class TerminalScreen {
 
   // The terminal's size; the next frame repaints everything.
   void set_size(int cols, int rows);
-  void invalidate() { valid_ = false; }
+  void invalidate() {
+    valid_ = false;
+    look_ = Look::UNKNOWN;
+  }
 
   // Full-screen use: alternate screen, keypad mode, a blank screen; and the
   // way back (modes reset, normal cursor, the shell's screen). Both are

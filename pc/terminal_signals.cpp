@@ -113,14 +113,16 @@ int signal_wake_fd() { return wake_pipe[0]; }
 bool signal_events_pending() { return events != 0; }
 
 unsigned take_signal_events() {
-  char buf[64];
-  while (read(wake_pipe[0], buf, sizeof buf) > 0) {
-  }
-  // Taken after the drain: an event noted in between stays for next time.
+  // The pipe is drained and the events taken with the signals held back, so
+  // that no signal can leave a byte in the pipe whose event is already
+  // taken: poll would then wake at once for ever.
   sigset_t block, old;
   sigemptyset(&block);
   for (int sig : noted_signals) sigaddset(&block, sig);
   sigprocmask(SIG_BLOCK, &block, &old);
+  char buf[64];
+  while (read(wake_pipe[0], buf, sizeof buf) > 0) {
+  }
   unsigned e = unsigned(events);
   events = 0;
   sigprocmask(SIG_SETMASK, &old, nullptr);

@@ -158,6 +158,9 @@ TEST(TerminalKeys, TypedUnicodeThatCodePage437Has) {
       {"invalid lead byte", "\xff" "a", "1E61"},
       {"overlong", "\xc0\xa1" "a", "1E61"},
       {"missing continuation", "\xc3" "a", "1E61"},
+      // Alpha is E0h, which the keyboard read would take for the prefix of
+      // an extended key and then swallow the next key with it.
+      {"alpha", "\xce\xb1" "a", "1E61"},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
 
