@@ -88,6 +88,7 @@ class TerminalHost : public Host {
   void push_key(BiosKey k);
   void handle_events();
   void follow_size(bool announce);
+  void set_geometry();
   void take_terminal();
   void give_terminal_back();
   void suspend();
@@ -212,17 +213,19 @@ void TerminalHost::follow_size(bool announce) {
   term_cols_ = cols;
   term_rows_ = rows;
   screen_.set_size(cols, rows);
-  int bios_cols = std::min(cols, MAX_COLS);
-  int bios_rows = std::min({rows, MAX_ROWS, MAX_CELLS / bios_cols});
-  set_bios_geometry(bios_cols, bios_rows);
+  set_geometry();
   if (announce) push_key(BiosKey{RESIZE_SCAN, 0});
 }
 
-void TerminalHost::video_mode_set(uint8_t /*mode*/) {
-  // The terminal keeps its size whatever mode is set.
-  int bios_cols = std::min(term_cols_, MAX_COLS);
+// The terminal's size as far as the BIOS fields and a 64 KiB video segment
+// hold it; a larger terminal shows this much at its top left.
+void TerminalHost::set_geometry() {
+  const int bios_cols = std::min(term_cols_, MAX_COLS);
   set_bios_geometry(bios_cols, std::min({term_rows_, MAX_ROWS, MAX_CELLS / bios_cols}));
 }
+
+// The terminal keeps its size whatever mode is set.
+void TerminalHost::video_mode_set(uint8_t /*mode*/) { set_geometry(); }
 
 void TerminalHost::push_key(BiosKey k) {
   if (k.scan == RESIZE_SCAN && k.ch == 0) {

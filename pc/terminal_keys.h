@@ -38,7 +38,6 @@ class KeyDecoder {
 
   // Bytes are waiting that make no key yet.
   bool pending() const { return !buf_.empty(); }
-  void clear() { buf_.clear(); }
 
  private:
   enum class Kind { KEY, SKIP, INCOMPLETE };

@@ -515,7 +515,6 @@ size_t TerminalScreen::present() {
     p += n;
     left -= size_t(n);
   }
-  bytes_written_ += out_.size();
   return out_.size();
 }
 

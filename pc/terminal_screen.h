@@ -42,9 +42,6 @@ class TerminalScreen {
   // write; returns the number of bytes written (0 when nothing changed).
   size_t present();
 
-  // Bytes written by present() since open.
-  uint64_t bytes_written() const { return bytes_written_; }
-
  private:
   struct Style {
     int fg = -1, bg = -1;  // terminal colour numbers, -1 the default
@@ -93,7 +90,6 @@ class TerminalScreen {
   Look look_ = Look::UNKNOWN;
 
   std::string out_;
-  uint64_t bytes_written_ = 0;
 };
 
 }  // namespace pc
