@@ -6,8 +6,11 @@ import tmuxlib
 def main(binary):
     with tmuxlib.Session(binary, 80, 25) as s:
         s.wait_text("Sections")
-        rows = s.screen().split("\n")
-        assert len([r for r in rows[:25]]) == 25
+        screen = s.screen()
+        assert s.info("#{pane_height}") == "25"
+        rows = screen.split("\n")
+        assert rows[-1] == "" and len(rows) == 26, "%d rows: %r" % (len(rows) - 1, rows)
+        assert rows[24].startswith(" Brevadok"), rows[24]
         assert rows[0].startswith("\u2554") and rows[0].rstrip().endswith("\u2557"), rows[0]
         assert "Sections" in rows[0]
         assert "Groups" in rows[7] and rows[7].startswith("\u250c"), rows[7]

@@ -4,7 +4,7 @@ import time
 
 import tmuxlib
 
-SECONDS = 4.0
+SECONDS = 10.0
 
 
 def main(binary):

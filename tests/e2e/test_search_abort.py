@@ -27,12 +27,18 @@ def main(binary):
             time.sleep(0.05)
         assert len(names) >= 3, "file names on the status row did not move: %r" % names
         assert "Searching..." in s.screen(), "the search ended before Esc"
-        s.keys("Escape")
+        # Straight to tmux, without the pause keys() takes after Esc, so the
+        # clock covers only the program's reaction and tmux's round trips.
         started = time.time()
-        s.wait_for(lambda t: "Searching..." not in t, timeout=2, what="the search to stop")
-        # tmux's capture adds its own delay; the program stops within 50 ms.
-        assert time.time() - started < 1.0
-        assert "Brevadok" in s.screen().split("\n")[24]
+        s.tmux("send-keys", "-t", s.target, "Escape")
+        stopped = s.wait_for(lambda t: "Brevadok" in t.split("\n")[24], timeout=2,
+                             what="the status bar after Esc")
+        took = time.time() - started
+        # The program stops within 50 ms; the rest is room for a loaded CI
+        # machine, still well short of a tenfold slowdown.
+        print("Esc stopped the search in %.3f s" % took)
+        assert took < 0.3, "Esc took %.3f s to stop the search" % took
+        assert "Searching..." not in stopped, stopped
         s.keys("M-x")
         assert s.wait_exit() == 0
 
