@@ -88,11 +88,14 @@ def write_large_fixture(directory, files=40, entries=2000, lines=3000):
             f.write(body)
 
 
+PROMPT = "e2e$ "
+
+
 class Session:
     """One brevadok run in its own tmux server."""
 
     def __init__(self, binary, cols=80, rows=25, fixture=write_fixture, cwd=None, args=(),
-                 env=None):
+                 env=None, shell=False):
         self.binary = os.path.abspath(binary)
         self.socket = "brevadok-e2e-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
         self.tmp = tempfile.mkdtemp(prefix="brevadok-e2e-")
@@ -110,7 +113,7 @@ class Session:
         environment.update(env or {})
         self.tmux("-f", conf, "new-session", "-d", "-s", "boot", "-x", str(cols), "-y", str(rows),
                   "sleep 600")
-        command = [self.binary] + list(args)
+        command = self.command = [self.binary] + list(args)
         env_args = []
         for k, v in environment.items():
             env_args += ["-e", "%s=%s" % (k, v)]
@@ -120,10 +123,22 @@ class Session:
         script = ("trap true INT; printf 'SHELL-SCREEN-MARK\\n'; sleep 0.3; " +
                   " ".join(shell_quote(c) for c in command) +
                   "; echo \"BREVADOK-EXIT=$?\"; sleep 600")
-        self.tmux("new-window", "-d", "-t", "boot:1", "-c", self.cwd, *env_args,
-                  "sh", "-c", script)
+        if shell:
+            # An interactive shell with job control, and the program not yet
+            # started: the test types the command (see start_in_shell).
+            env_args += ["-e", "PS1=" + PROMPT]
+            window = ["bash", "--norc", "--noprofile", "-i"]
+        else:
+            window = ["sh", "-c", script]
+        self.tmux("new-window", "-d", "-t", "boot:1", "-c", self.cwd, *env_args, *window)
         self.target = "boot:1"
         self.resize(cols, rows)
+
+    def start_in_shell(self):
+        """Types the program's command at the shell's prompt."""
+        self.wait_for(lambda t: t.rstrip().endswith(PROMPT.rstrip()), what="the shell's prompt")
+        self.text(" ".join(shell_quote(c) for c in self.command))
+        self.keys("Enter")
 
     def tmux(self, *args, check=True):
         result = subprocess.run(["tmux", "-L", self.socket] + list(args),
