@@ -100,28 +100,25 @@ const std::string& missing_among_files_collection() {
   return dir;
 }
 
+// One file line naming a file of 4095 lines, in a directory of its own.
+static std::string make_long_file(const char* name) {
+  CollectionSpec spec;
+  spec.sections = 1;
+  spec.groups = 1;
+  spec.file_lines = 1;
+  spec.lines_per_file = 4095;
+  spec.line_spread = 0;
+  return make(name, spec);
+}
+
 const std::string& long_file_collection() {
-  static const std::string dir = [] {
-    CollectionSpec spec;
-    spec.sections = 1;
-    spec.groups = 1;
-    spec.file_lines = 1;
-    spec.lines_per_file = 4095;
-    spec.line_spread = 0;
-    return make("long", spec);
-  }();
+  static const std::string dir = make_long_file("long");
   return dir;
 }
 
 const std::string& long_crlf_file_collection() {
   static const std::string dir = [] {
-    CollectionSpec spec;
-    spec.sections = 1;
-    spec.groups = 1;
-    spec.file_lines = 1;
-    spec.lines_per_file = 4095;
-    spec.line_spread = 0;
-    std::string d = make("long-crlf", spec);
+    std::string d = make_long_file("long-crlf");
     // The same file with the line ends of a file made for DOS.
     std::string path = d + "/" + collection_file_name(0);
     std::ifstream in(path, std::ios::binary);
