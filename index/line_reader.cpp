@@ -1,13 +1,9 @@
 #include "index/line_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "index/byte_source.h"
 #include "index/fatal.h"
 
 char line_buffer[256];
@@ -16,7 +12,7 @@ char line_buffer[256];
 static constexpr size_t READ_SIZE = 64 * 1024;
 
 struct TextFile {
-  int fd;
+  ByteSource* source;
   bool at_end;  // end of file, Ctrl-Z or a read error: nothing more comes
   size_t pos;
   size_t end;
@@ -32,22 +28,18 @@ struct TextFile {
 // allocating 64 KiB each time.
 static TextFile* spare_file = nullptr;
 
-TextFile* text_open(const char* path) {
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
+TextFile* text_open(const char* path) { return text_open_source(byte_source_open_file(path)); }
+
+TextFile* text_open_source(ByteSource* source) {
+  if (source == nullptr) return nullptr;
   TextFile* file = spare_file;
   spare_file = nullptr;
   if (file == nullptr) file = static_cast<TextFile*>(malloc(sizeof(TextFile)));
   if (file == nullptr) {
-    close(fd);
+    byte_source_close(source);
     return nullptr;
   }
-  file->fd = fd;
+  file->source = source;
   file->at_end = false;
   file->pos = 0;
   file->end = 0;
@@ -58,7 +50,7 @@ TextFile* text_open(const char* path) {
 
 void text_close(TextFile* file) {
   if (file == nullptr) return;
-  close(file->fd);
+  byte_source_close(file->source);
   if (spare_file == nullptr) {
     spare_file = file;
   } else {
@@ -75,19 +67,16 @@ static size_t find(const TextFile* file, char c, size_t from) {
 // Refills the buffer; false when nothing more can be read.
 static bool refill(TextFile* file) {
   if (file->at_end) return false;
-  for (;;) {
-    ssize_t got = read(file->fd, file->data, READ_SIZE);
-    if (got > 0) {
-      file->pos = 0;
-      file->end = static_cast<size_t>(got);
-      file->next_cr = find(file, '\r', 0);
-      file->ctrl_z = find(file, 0x1A, 0);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
+  long got = byte_source_read(file->source, file->data, READ_SIZE);
+  if (got <= 0) {
     file->at_end = true;
     return false;
   }
+  file->pos = 0;
+  file->end = static_cast<size_t>(got);
+  file->next_cr = find(file, '\r', 0);
+  file->ctrl_z = find(file, 0x1A, 0);
+  return true;
 }
 
 int16_t read_line(char* buffer, int16_t capacity, TextFile* stream) {

@@ -7,10 +7,14 @@
 extern char line_buffer[256];
 
 struct TextFile;
+struct ByteSource;
 
 // Opens a file for reading; null if it cannot be opened or is not a regular
 // file (never blocks on a FIFO or a device).
 TextFile* text_open(const char* path);
+// Reads the lines of an open byte source, which the file then owns (and
+// closes, also when this fails); null if source is null or memory runs out.
+TextFile* text_open_source(ByteSource* source);
 void text_close(TextFile* file);
 
 // Reads the next line (at most capacity - 1 characters, up to and including

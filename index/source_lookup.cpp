@@ -1,3 +1,5 @@
+// Finding a source file by its name from the index, in the current directory
+// and the index file's directory, with or without regard to case.
 #include "index/source_lookup.h"
 
 #include <dirent.h>
@@ -7,10 +9,14 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "index/ascii_fold.h"
+#include "index/byte_source.h"
+#include "index/line_reader.h"
+
 namespace {
 
 std::string collection_dir;  // empty: the index file was named without a directory
@@ -36,6 +42,8 @@ struct DirListing {
 };
 
 DirListing listings[2];  // the current directory, the index file's directory
+// Guards the listings: files may be opened from several threads at once.
+std::mutex listings_lock;
 
 void read_listing(DirListing& listing, const std::string& dir) {
   listing.dir = dir;
@@ -78,9 +86,9 @@ std::string join(const std::string& dir, const std::string& name) {
 
 // The two looks in one directory ("" is the current one). An entry of the
 // exact name that cannot be opened or is no regular file ends the look here.
-TextFile* open_in(DirListing& listing, const std::string& dir, const char* name) {
+ByteSource* open_in(DirListing& listing, const std::string& dir, const char* name) {
   std::string exact = join(dir, name);
-  if (TextFile* file = text_open(exact.c_str())) return file;
+  if (ByteSource* file = byte_source_open_file(exact.c_str())) return file;
   struct stat st;
   if (lstat(exact.c_str(), &st) == 0 || errno != ENOENT) return nullptr;
 
@@ -92,19 +100,22 @@ TextFile* open_in(DirListing& listing, const std::string& dir, const char* name)
   // so a search over many missing files does not list the directory for each.
   struct stat dst;
   if (stat(listed.c_str(), &dst) != 0) return nullptr;
+  std::lock_guard<std::mutex> hold(listings_lock);
   bool same = listing.valid && listing.dir == listed && listing.dev == dst.st_dev && listing.ino == dst.st_ino;
   bool unchanged = same && listing.trust_misses && listing.mtime.tv_sec == dst.st_mtim.tv_sec &&
                    listing.mtime.tv_nsec == dst.st_mtim.tv_nsec;
   if (same) {
     const std::string* match = find_folded(listing, key);
     if (match != nullptr) {
-      if (TextFile* file = text_open(join(dir, *match).c_str())) return file;
+      if (ByteSource* file = byte_source_open_file(join(dir, *match).c_str())) return file;
     } else if (unchanged) {
       return nullptr;
     }
   }
   read_listing(listing, listed);
-  if (const std::string* match = find_folded(listing, key)) return text_open(join(dir, *match).c_str());
+  if (const std::string* match = find_folded(listing, key)) {
+    return byte_source_open_file(join(dir, *match).c_str());
+  }
   return nullptr;
 }
 
@@ -126,9 +137,11 @@ void set_collection_dir(const char* index_name) {
   }
 }
 
-TextFile* open_source_file(const char* name) {
+ByteSource* open_source_bytes(const char* name) {
   if (!is_plain_name(name)) return nullptr;
-  if (TextFile* file = open_in(listings[0], "", name)) return file;
+  if (ByteSource* file = open_in(listings[0], "", name)) return file;
   if (collection_dir.empty()) return nullptr;
   return open_in(listings[1], collection_dir, name);
 }
+
+TextFile* open_source_file(const char* name) { return text_open_source(open_source_bytes(name)); }

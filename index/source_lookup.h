@@ -4,6 +4,8 @@
 // then the one entry whose name matches without regard to case.
 #include "index/line_reader.h"
 
+struct ByteSource;
+
 // Remembers the directory part of the index file's name (none: only the
 // current directory is searched).
 void set_collection_dir(const char* index_name);
@@ -12,3 +14,6 @@ void set_collection_dir(const char* index_name);
 // is not a regular file, or is not a plain name (contains '/' or '\', or is
 // "." or "..").
 TextFile* open_source_file(const char* name);
+// The same look-up, giving the file's bytes; safe to call from several
+// threads at once (set_collection_dir is not).
+ByteSource* open_source_bytes(const char* name);

@@ -1,0 +1,17 @@
+#pragma once
+// Where the bytes of a text come from: a regular file on disk. The line
+// reader reads through it, and so may a search reading files ahead on other
+// threads: a source is used by one thread at a time, but sources may be
+// opened, read and closed on several threads at once.
+#include <cstddef>
+
+struct ByteSource;
+
+// Opens a regular file for reading; null if it cannot be opened or is not a
+// regular file (never blocks on a FIFO or a device).
+ByteSource* byte_source_open_file(const char* path);
+
+// Reads up to size bytes: the number read, 0 at the end, -1 on a read error.
+long byte_source_read(ByteSource* source, char* buffer, size_t size);
+
+void byte_source_close(ByteSource* source);
