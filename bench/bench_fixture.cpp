@@ -7,37 +7,25 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "bench/collection_gen.h"
 #include "index/index_loader.h"
 #include "index/window_table.h"
+#include "tests/support/temp_dir.h"
 
 const char* const bench_needle = "xyzzy_needle";
 
 namespace {
 
-struct TempRoot {
-  std::string path;
-  TempRoot() {
-    char tmpl[] = "/tmp/brevadok-bench-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) {
-      perror("mkdtemp");
-      exit(1);
-    }
-    path = tmpl;
-  }
-  ~TempRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 const std::string& root() {
-  static TempRoot r;
-  return r.path;
+  static TempDir r("brevadok-bench");
+  if (r.path().empty()) {
+    perror("mkdtemp");
+    exit(1);
+  }
+  return r.path();
 }
 
 std::string make(const char* name, const CollectionSpec& spec) {

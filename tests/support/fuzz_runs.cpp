@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "browser/layout.h"
@@ -19,6 +18,7 @@
 #include "screen/screen.h"
 #include "tests/support/screen_globals.h"
 #include "tests/support/table_invariants.h"
+#include "tests/support/temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FUZZ_WITH_ASAN 1
@@ -43,23 +43,12 @@ struct ScriptDone {};
 // Where the runs write their files: one directory per process, removed at
 // exit.
 const std::string& work_dir() {
-  struct Dir {
-    std::string path;
-    Dir() {
-      char tmpl[] = "/tmp/brevadok-fuzz-XXXXXX";
-      if (mkdtemp(tmpl) == nullptr) {
-        perror("mkdtemp");
-        abort();
-      }
-      path = tmpl;
-    }
-    ~Dir() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  };
-  static Dir dir;
-  return dir.path;
+  static TempDir dir("brevadok-fuzz");
+  if (dir.path().empty()) {
+    perror("mkdtemp");
+    abort();
+  }
+  return dir.path();
 }
 
 void write_bytes(const std::string& path, const uint8_t* data, size_t size) {

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "index/fatal.h"
@@ -59,17 +58,14 @@ void TempDirTest::SetUp() {
   char buf[4096];
   ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
   old_dir = buf;
-  std::string pattern = (std::filesystem::temp_directory_path() / "brevadok-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  dir = pattern;
+  temp_ = std::make_unique<TempDir>("brevadok-test");
+  dir = temp_->path();
+  ASSERT_FALSE(dir.empty());
   ASSERT_EQ(chdir(dir.c_str()), 0);
 }
 
 void TempDirTest::TearDown() {
   release_index();
   if (!old_dir.empty() && chdir(old_dir.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_dir;
-  if (!dir.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+  temp_.reset();
 }

@@ -19,8 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 // Thrown by the fatal-exit hook that the helpers install.
 struct FatalExit {
@@ -57,4 +60,5 @@ class TempDirTest : public ::testing::Test {
 
  private:
   std::string old_dir;
+  std::unique_ptr<TempDir> temp_;
 };
