@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "bench/collection_gen.h"
+#include "browser/program_state.h"
 #include "index/index_loader.h"
 #include "index/window_table.h"
 #include "tests/support/temp_dir.h"
@@ -123,7 +124,7 @@ const std::string& long_crlf_file_collection() {
 }
 
 void load_collection(const std::string& dir) {
-  release_index();
+  reset_program_state();
   if (chdir(dir.c_str()) != 0) {
     perror(dir.c_str());
     exit(1);

@@ -227,4 +227,5 @@ void release_index() {
   }
   reset_window_table();
   reset_viewer_state();
+  set_collection_dir("");
 }

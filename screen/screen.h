@@ -155,3 +155,7 @@ void scr_goto(uint8_t col, uint8_t row);
 void scr_set_cursor(uint8_t first, uint8_t last);
 void scr_get_cursor(uint8_t* first, uint8_t* last);
 void scr_cursor_shape(int16_t shape);
+
+// Puts the library's globals (the saved video state, the current attribute,
+// the multitasker kind, the poll counter) back to their start values.
+void scr_reset_globals();

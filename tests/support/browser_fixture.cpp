@@ -5,6 +5,7 @@
 #include "browser/layout.h"
 #include "browser/main_loop.h"
 #include "browser/navigation.h"
+#include "browser/program_state.h"
 #include "browser/search.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
@@ -43,18 +44,13 @@ pc::BiosKey ResizingHost::take_key() {
 
 void BrowserTest::SetUp() {
   TempDirTest::SetUp();
-  globals_ = std::make_unique<ScreenGlobalsGuard>();
-  reset_search_state();
+  reset_program_state();
 }
 
 void BrowserTest::TearDown() {
   host.reset();
-  reset_search_state();
-  screen_cols = screen_rows = 0;
-  viewer_return = WIN_FILES;
-  notes_return = WIN_SECTIONS;
+  reset_program_state();
   TempDirTest::TearDown();
-  globals_.reset();
 }
 
 void BrowserTest::open(const std::string& index, int cols, int rows) {

@@ -75,7 +75,6 @@ class BrowserTest : public TempDirTest {
   std::unique_ptr<ResizingHost> host;
 
  private:
-  std::unique_ptr<ScreenGlobalsGuard> globals_;
 };
 
 // Checks the window invariants of the table: every range inside its lines,

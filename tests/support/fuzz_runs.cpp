@@ -10,13 +10,13 @@
 
 #include "browser/layout.h"
 #include "browser/main_loop.h"
+#include "browser/program_state.h"
 #include "browser/search.h"
 #include "index/fatal.h"
 #include "index/index_loader.h"
 #include "index/window_table.h"
 #include "pc/script_host.h"
 #include "screen/screen.h"
-#include "tests/support/screen_globals.h"
 #include "tests/support/table_invariants.h"
 #include "tests/support/temp_dir.h"
 
@@ -231,6 +231,7 @@ std::string fuzz_browse_run(const uint8_t* data, size_t size, BrowseStats* stats
   BrowseStats unused;
   if (stats == nullptr) stats = &unused;
   *stats = BrowseStats{};
+  reset_program_state();
   static const char* const source_names[] = {"A.C", "B.C", "C.C", "D.C"};
   const auto parts = split_parts(data, size);
   const std::string& dir = work_dir();
@@ -247,15 +248,13 @@ std::string fuzz_browse_run(const uint8_t* data, size_t size, BrowseStats* stats
 
   std::string fault;
   if (!load_caught(dir + "/KORVELTA.NDX", &fault) || !fault.empty()) {
-    release_index();
+    reset_program_state();
     return fault;
   }
   stats->loaded = true;
   reset_ranges();
-  reset_search_state();
   guard_list_tails(true);
   {
-    ScreenGlobalsGuard screen_globals;
     const auto& keys = parts.size() >= 2 ? parts.back() : std::make_pair(data + size, size_t(0));
     FuzzHost host(keys.first, keys.second, stats);
     try {
@@ -269,7 +268,6 @@ std::string fuzz_browse_run(const uint8_t* data, size_t size, BrowseStats* stats
     }
   }
   guard_list_tails(false);
-  reset_search_state();
-  release_index();
+  reset_program_state();
   return fault;
 }

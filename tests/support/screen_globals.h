@@ -10,10 +10,7 @@ class ScreenGlobalsGuard {
         attr_(scr_attr),
         mt_kind_(scr_mt_kind),
         poll_count_(scr_poll_count) {
-    scr_saved_state = VideoState{};
-    scr_attr = 0;
-    scr_mt_kind = MT_DOS;
-    scr_poll_count = 0;
+    scr_reset_globals();
   }
   ~ScreenGlobalsGuard() {
     scr_saved_state = saved_state_;

@@ -1,0 +1,19 @@
+// One entry that puts every layer's state back to its start.
+#include "browser/program_state.h"
+
+#include "browser/layout.h"
+#include "browser/main_loop.h"
+#include "browser/search.h"
+#include "index/index_loader.h"
+#include "index/window_table.h"
+#include "screen/screen.h"
+
+void reset_program_state() {
+  release_index();
+  reset_search_state();
+  viewer_return = WIN_FILES;
+  notes_return = WIN_SECTIONS;
+  screen_cols = 0;
+  screen_rows = 0;
+  scr_reset_globals();
+}
