@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 configure = cmake --preset $(1) -B $(BUILD_ROOT)/$(1) >/dev/null
 build = cmake --build $(BUILD_ROOT)/$(1) -j $(JOBS)
 
-.PHONY: all deps build run test test-asan bench fuzz install clean
+.PHONY: all deps build run test test-asan bench fuzz install format format-check clean
 
 all: build
 
@@ -45,6 +45,15 @@ install: deps
 	@$(call configure,release)
 	@$(call build,release)
 	cmake --install $(BUILD_ROOT)/release --prefix $(PREFIX)
+
+# The C++ sources as git knows them, so build trees are never touched.
+sources = $(shell git ls-files '*.cpp' '*.h')
+
+format: deps
+	clang-format -i $(sources)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(sources) && echo "format-check: clean"
 
 clean:
 	rm -rf $(BUILD_ROOT)
