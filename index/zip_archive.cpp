@@ -40,7 +40,7 @@ constexpr size_t MAX_IDLE_HANDLES = 4;
 // 4095 lines of 255 characters, about 1 MiB with their line ends, so only
 // bytes that make no text (carriage returns) can reach it; without it a
 // small archive of carriage returns would keep the reader busy for minutes.
-constexpr uint64_t MEMBER_READ_LIMIT = uint64_t(64) << 20;
+constexpr uint64_t MEMBER_READ_LIMIT = uint64_t(8) << 20;
 
 // A libzip source over the archive's descriptor with a position of its own.
 struct PreadSource {

@@ -35,5 +35,5 @@ bool zip_archive_list(ZipArchive* archive, void (*visit)(void* context, const ch
 // Opens member index for reading, inflated and checked; null if it cannot be
 // opened (an unknown method, encryption, a damaged header). A damaged stream
 // read later (a CRC mismatch, a cut archive) is a read error of the source.
-// A member ends after its first 64 MiB.
+// A member ends after its first 8 MiB.
 ByteSource* zip_member_open(ZipArchive* archive, uint64_t index);

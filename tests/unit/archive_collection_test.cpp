@@ -471,7 +471,7 @@ TEST_F(ArchiveTest, MembersThatLie) {
 
 // A member that inflates to 4.25 GiB of line feeds (ZIP64 sizes): the viewer
 // stops at its line limit at once. One of carriage returns, which make no
-// lines, ends after 64 MiB of text.
+// lines, ends after 8 MiB of text.
 TEST_F(ArchiveTest, MemberThatInflatesToGigabytes) {
   std::vector<ZipMemberSpec> members(3);
   members[0].name = "KORVELTA.NDX";
