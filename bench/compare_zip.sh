@@ -20,7 +20,8 @@ brevadok=$bin/../brevadok
 for tool in "$gen" "$brevadok"; do
   [ -x "$tool" ] || { echo "compare_zip.sh: $tool not built (make bench)" >&2; exit 2; }
 done
-command -v unzip >/dev/null || { echo "compare_zip.sh: unzip is missing (scripts/install-deps)" >&2; exit 2; }
+command -v unzip >/dev/null ||
+  { echo "compare_zip.sh: unzip is missing (scripts/install-deps)" >&2; exit 2; }
 gen=$(cd "$(dirname "$gen")" && pwd)/$(basename "$gen")
 brevadok=$(cd "$(dirname "$brevadok")" && pwd)/$(basename "$brevadok")
 
@@ -86,7 +87,8 @@ printf '%-48s %8s ms\n' "brevadok COLL.ZIP: start to first screen" "$z_open"
 printf '%-48s %8s ms\n' "brevadok COLL.ZIP: search to the needle" "$z_search"
 printf '%-48s %8s ms\n' "brevadok COLL.ZIP: both" "$z_total"
 printf '%-48s %8.1f ms\n' "unzip -p COLL.ZIP | grep -F -c" "$(ratio "$unzip_us" 1000)"
-printf '%-48s %8s\n' "ratio brevadok COLL.ZIP / unzip | grep" "$(ratio "$z_total" "$(ratio "$unzip_us" 1000)")"
+unzip_ms=$(ratio "$unzip_us" 1000)
+printf '%-48s %8s\n' "ratio brevadok COLL.ZIP / unzip | grep" "$(ratio "$z_total" "$unzip_ms")"
 printf '%-48s %8s KiB (limit 16384)\n' "peak resident memory, COLL.ZIP" "$z_rss"
 printf '%-48s %8s ms (first screen %s, search %s)\n' "brevadok on the directory: both" "$d_total" \
   "$d_open" "$d_search"

@@ -42,6 +42,7 @@ def main():
     if len(sys.argv) != 5:
         raise SystemExit(__doc__)
     binary, directory, argument, needle = sys.argv[1:]
+    binary = os.path.abspath(binary)
     env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
     start = time.monotonic()
     pid, fd = pty.fork()

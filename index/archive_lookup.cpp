@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "index/ascii_fold.h"
@@ -21,20 +20,46 @@ std::string folded(const char* name, size_t length) {
   return s;
 }
 
+// The index names a file with at most 12 characters (its name field), so a
+// member whose last name component is longer can never be looked up and is
+// not listed: an archive of many members then costs little beyond libzip's
+// own table.
+constexpr size_t MAX_NAME = 12;
+
 // A member of the index member's folder, by its last name component.
 struct Listed {
-  std::string folded;
-  std::string name;
   uint64_t index;
+  char name[MAX_NAME];  // not NUL-terminated
+  uint8_t length;
   MemberKind kind;
-  bool operator<(const Listed& o) const {
-    return std::tie(folded, name, index) < std::tie(o.folded, o.name, o.index);
-  }
 };
+
+// Compares a name with a listed one, folded (fold) or in bytes; a shorter
+// name that is a prefix of the other comes first.
+int compare(const char* a, size_t a_length, const Listed& b, bool fold) {
+  const size_t n = a_length < b.length ? a_length : b.length;
+  for (size_t i = 0; i < n; i++) {
+    uint8_t x = static_cast<uint8_t>(a[i]);
+    uint8_t y = static_cast<uint8_t>(b.name[i]);
+    if (fold) {
+      x = ascii_lower(x);
+      y = ascii_lower(y);
+    }
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a_length == b.length ? 0 : a_length < b.length ? -1 : 1;
+}
+
+// Folded, then as stored, then in the archive's order.
+bool listed_before(const Listed& a, const Listed& b) {
+  if (int c = compare(a.name, a.length, b, true)) return c < 0;
+  if (int c = compare(a.name, a.length, b, false)) return c < 0;
+  return a.index < b.index;
+}
 
 // Set while an index is loaded (one thread), then only read.
 ZipArchive* collection_archive = nullptr;
-std::vector<Listed> folder_members;  // sorted: folded, then as stored, then index
+std::vector<Listed> folder_members;  // sorted by listed_before
 
 const char DEFAULT_INDEX[] = "korvelta.ndx";
 
@@ -58,7 +83,8 @@ size_t last_component(const char* name, size_t length) {
 }
 
 bool better(const std::string& name, size_t length, const char* candidate) {
-  return length < name.size() || (length == name.size() && memcmp(candidate, name.data(), length) < 0);
+  return length < name.size() ||
+         (length == name.size() && memcmp(candidate, name.data(), length) < 0);
 }
 
 void choose_index(void* context, const char* name, size_t length, uint64_t index, MemberKind kind) {
@@ -102,14 +128,17 @@ struct FolderScan {
   std::vector<Listed>* members;
 };
 
-void collect_folder(void* context, const char* name, size_t length, uint64_t index, MemberKind kind) {
+void collect_folder(void* context, const char* name, size_t length, uint64_t index,
+                    MemberKind kind) {
   FolderScan& scan = *static_cast<FolderScan*>(context);
   const std::string& folder = *scan.folder;
   if (length <= folder.size() || memcmp(name, folder.data(), folder.size()) != 0) return;
   const char* rest = name + folder.size();
   const size_t rest_length = length - folder.size();
-  if (memchr(rest, '/', rest_length) != nullptr) return;
-  scan.members->push_back(Listed{folded(rest, rest_length), std::string(rest, rest_length), index, kind});
+  if (rest_length > MAX_NAME || memchr(rest, '/', rest_length) != nullptr) return;
+  Listed listed{index, {}, static_cast<uint8_t>(rest_length), kind};
+  memcpy(listed.name, rest, rest_length);
+  scan.members->push_back(listed);
 }
 
 // Splits a path that does not open as a file at the first '/' whose leading
@@ -179,14 +208,15 @@ ByteSource* archive_open_index(const char* path, bool* is_archive) {
     return nullptr;
   }
 
-  const std::string folder = choice.name.substr(0, last_component(choice.name.data(), choice.name.size()));
+  const std::string folder =
+      choice.name.substr(0, last_component(choice.name.data(), choice.name.size()));
   std::vector<Listed> members;
   FolderScan scan{&folder, &members};
   if (!zip_archive_list(archive, collect_folder, &scan)) {
     zip_archive_release(archive);
     return nullptr;
   }
-  std::sort(members.begin(), members.end());
+  std::sort(members.begin(), members.end(), listed_before);
   ByteSource* index = zip_member_open(archive, choice.index);
   if (index == nullptr) {
     zip_archive_release(archive);
@@ -200,15 +230,16 @@ ByteSource* archive_open_index(const char* path, bool* is_archive) {
 ByteSource* archive_open_source(const char* name) {
   if (collection_archive == nullptr) return nullptr;
   const size_t length = strlen(name);
-  const std::string key = folded(name, length);
-  auto first = std::lower_bound(folder_members.begin(), folder_members.end(), key,
-                                [](const Listed& m, const std::string& k) { return m.folded < k; });
-  if (first == folder_members.end() || first->folded != key) return nullptr;
+  auto first = std::lower_bound(folder_members.begin(), folder_members.end(), name,
+                                [length](const Listed& m, const char* key) {
+                                  return compare(key, length, m, true) > 0;
+                                });
+  if (first == folder_members.end() || compare(name, length, *first, true) != 0) return nullptr;
   // The name as given, else the first of the same folded name; one that is
   // no file ends the look, as an entry of a directory does.
   const Listed* found = &*first;
-  for (auto it = first; it != folder_members.end() && it->folded == key; ++it) {
-    if (it->name == name) {
+  for (auto it = first; it != folder_members.end() && compare(name, length, *it, true) == 0; ++it) {
+    if (compare(name, length, *it, false) == 0) {
       found = &*it;
       break;
     }

@@ -22,5 +22,6 @@ void archive_close_collection();
 // Opens a source file of a plain name among the members in the index
 // member's folder: the name as given, else the one that matches it without
 // regard to case (the first in byte order). Directories, links and other
-// kinds of member are never opened. Safe on several threads at once.
+// kinds of member are never opened, nor names longer than the 12 characters
+// a name from the index can have. Safe on several threads at once.
 ByteSource* archive_open_source(const char* name);

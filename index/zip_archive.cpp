@@ -60,7 +60,8 @@ zip_int64_t pread_source(void* user, void* data, zip_uint64_t length, zip_source
       if (s->pos >= s->size) return 0;
       const uint64_t want = length < s->size - s->pos ? length : s->size - s->pos;
       for (;;) {
-        const ssize_t got = pread(s->fd, data, static_cast<size_t>(want), static_cast<off_t>(s->pos));
+        const ssize_t got =
+            pread(s->fd, data, static_cast<size_t>(want), static_cast<off_t>(s->pos));
         if (got >= 0) {
           s->pos += static_cast<uint64_t>(got);
           return got;
@@ -88,7 +89,8 @@ zip_int64_t pread_source(void* user, void* data, zip_uint64_t length, zip_source
       delete s;
       return 0;
     case ZIP_SOURCE_SEEK: {
-      const zip_int64_t to = zip_source_seek_compute_offset(s->pos, s->size, data, length, &s->error);
+      const zip_int64_t to =
+          zip_source_seek_compute_offset(s->pos, s->size, data, length, &s->error);
       if (to < 0) return -1;
       s->pos = static_cast<uint64_t>(to);
       return 0;
@@ -172,7 +174,9 @@ MemberKind member_kind(zip_t* handle, uint64_t index, const char* name, size_t l
   if (length > 0 && name[length - 1] == '/') return MEMBER_DIRECTORY;
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(handle, index, 0, &system, &attributes) != 0) return MEMBER_OTHER;
+  if (zip_file_get_external_attributes(handle, index, 0, &system, &attributes) != 0) {
+    return MEMBER_OTHER;
+  }
   if (system == ZIP_OPSYS_UNIX || system == ZIP_OPSYS_OS_X) {
     // The file's mode in the high half; no type at all means a plain file.
     const uint32_t type = (attributes >> 16) & S_IFMT;
@@ -285,7 +289,9 @@ ByteSource* zip_member_open(ZipArchive* archive, uint64_t index) {
   }
   zip_t* handle = take_handle(archive);
   zip_file_t* file = handle == nullptr ? nullptr : zip_fopen_index(handle, index, 0);
-  MemberSource* member = file == nullptr ? nullptr : new (std::nothrow) MemberSource{{&member_ops}, archive, handle, file, 0};
+  MemberSource* member =
+      file == nullptr ? nullptr
+                      : new (std::nothrow) MemberSource{{&member_ops}, archive, handle, file, 0};
   if (member == nullptr) {
     if (file != nullptr) zip_fclose(file);
     give_back(archive, handle, true);

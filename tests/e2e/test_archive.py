@@ -3,6 +3,7 @@ packed with Python's zipfile shows the same first screen, viewer, Notes and
 find and next matches as the unpacked directory; a member named by path
 opens; arguments that reach no index give the loader's message and 255."""
 import os
+import shutil
 import tempfile
 import zipfile
 
@@ -106,7 +107,7 @@ def main(binary):
             assert "Error: can't read index file %s\n" % arg in screen, (arg, screen)
             assert "Sections" not in screen, arg
 
-    tmuxlib.shutil.rmtree(work, ignore_errors=True)
+    shutil.rmtree(work, ignore_errors=True)
 
 
 tmuxlib.run(main)

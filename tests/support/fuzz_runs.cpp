@@ -244,8 +244,8 @@ std::string fuzz_index_run(const uint8_t* data, size_t size) {
 namespace {
 
 // Loads the index at path and runs the keys through the key loop.
-std::string browse_keys(const std::string& path, bool archive, const uint8_t* keys, size_t key_count,
-                        BrowseStats* stats) {
+std::string browse_keys(const std::string& path, bool archive, const uint8_t* keys,
+                        size_t key_count, BrowseStats* stats) {
   std::string fault;
   if (!load_caught(path, &fault, archive) || !fault.empty()) {
     release_index();
@@ -298,7 +298,9 @@ std::string zip_of_parts(const std::vector<std::pair<const uint8_t*, size_t>>& p
     const bool bit = i >= 1 && i <= 3 && ((flags >> i) & 1);
     zip_set_file_compression(za, at, bit ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
     // A source whose bit and the archive's top bit are set is a link.
-    if (i > 0 && bit && (flags & 0x80)) zip_file_set_external_attributes(za, at, 0, ZIP_OPSYS_UNIX, 0120777u << 16);
+    if (bit && (flags & 0x80)) {
+      zip_file_set_external_attributes(za, at, 0, ZIP_OPSYS_UNIX, 0120777u << 16);
+    }
   }
   if (zip_close(za) != 0) abort();
   std::string bytes;
@@ -345,7 +347,8 @@ std::string fuzz_archive_run(const uint8_t* data, size_t size, BrowseStats* stat
   std::pair<const uint8_t*, size_t> keys(data + size, 0);
   if (mode & 1) {
     // The bytes up to the last separator are the archive itself.
-    const size_t archive_size = parts.size() < 2 ? size - 1 : size_t(parts.back().first - (data + 1)) - 1;
+    const size_t archive_size =
+        parts.size() < 2 ? size - 1 : size_t(parts.back().first - (data + 1)) - 1;
     write_bytes(path, data + 1, archive_size);
     if (parts.size() >= 2) keys = parts.back();
   } else {

@@ -154,7 +154,9 @@ std::string build_zip(const std::vector<ZipMemberSpec>& members) {
       continue;
     }
     const zip_uint64_t i = static_cast<zip_uint64_t>(index);
-    if (m.repeat == 0) zip_set_file_compression(za, i, m.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    if (m.repeat == 0) {
+      zip_set_file_compression(za, i, m.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    }
     zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX, m.unix_mode << 16);
     zip_file_set_mtime(za, i, 315532800 + 86400, 0);  // the same bytes every run
     if (m.encrypt && zip_file_set_encryption(za, i, ZIP_EM_AES_256, "secret") != 0) {
@@ -172,7 +174,9 @@ std::string build_zip(const std::vector<ZipMemberSpec>& members) {
   if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
     bytes.resize(st.size);
     const zip_int64_t got = zip_source_read(buffer, bytes.data(), st.size);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) ADD_FAILURE() << "reading the archive back";
+    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
+      ADD_FAILURE() << "reading the archive back";
+    }
     zip_source_close(buffer);
   }
   zip_source_free(buffer);
@@ -191,7 +195,8 @@ std::string build_zip(const std::vector<std::pair<std::string, std::string>>& me
 }
 
 size_t central_header(const std::string& zip, const std::string& name) {
-  for (size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4)) {
+  const std::string signature = "PK\x01\x02";
+  for (size_t at = zip.find(signature); at != std::string::npos; at = zip.find(signature, at + 4)) {
     if (at + 46 > zip.size()) break;
     const size_t length = uint8_t(zip[at + 28]) | size_t(uint8_t(zip[at + 29])) << 8;
     if (zip.compare(at + 46, length, name) == 0 && length == name.size()) return at;

@@ -36,7 +36,8 @@ using Members = std::vector<std::pair<std::string, std::string>>;
 const char CANT_READ[] = "Error: can't read index file ";
 
 std::string index_text(const std::string& title, const std::string& files) {
-  return "| +++ " + title + "\n| ~~~ S\n|NOTES:\n| a note\n/*\n Sources\n/*\n/=\n All\n/=\n" + files;
+  return "| +++ " + title + "\n| ~~~ S\n|NOTES:\n| a note\n/*\n Sources\n/*\n/=\n All\n/=\n" +
+         files;
 }
 
 // Every line of the four list windows and of each file in the viewer, as
@@ -81,8 +82,8 @@ std::string search_results(const char* text, int steps) {
     }
     host.push_key(KEY_ALT_X, AFTER_SEARCH);
     main_loop();
-    out += match_found ? "match " + std::to_string(search_file) + ":" + std::to_string(search_line) + ":" +
-                             std::to_string(search_col) + "\n"
+    out += match_found ? "match " + std::to_string(search_file) + ":" +
+                             std::to_string(search_line) + ":" + std::to_string(search_col) + "\n"
                        : "no match\n";
     out += host.dump();
   }
@@ -100,7 +101,8 @@ class ArchiveTest : public TempDirTest {
   static std::string opened(const char* name) {
     TextFile* f = open_source_file(name);
     if (f == nullptr) return "<none>";
-    std::string first = read_line(line_buffer, sizeof line_buffer, f) >= 0 ? line_buffer : "<empty>";
+    std::string first =
+        read_line(line_buffer, sizeof line_buffer, f) >= 0 ? line_buffer : "<empty>";
     text_close(f);
     return first;
   }
@@ -293,6 +295,9 @@ TEST_F(ArchiveTest, WhichMemberANameOpens) {
   add("coll/LOCKED.C", "secret\n");
   m.back().encrypt = true;
   add("coll/ODD.C", "odd method\n");
+  add("coll/TRAD.C", "claims the old encryption\n");
+  add("coll/LONGNAME.TXT", "twelve\n");
+  add("coll/LONGNAME.TXTX", "thirteen\n");
   add("coll/EMPTY.C", "");
   std::string zip = build_zip(m);
   patch_bytes(zip, "NULQX", std::string("NUL\0X", 5));
@@ -303,6 +308,12 @@ TEST_F(ArchiveTest, WhichMemberANameOpens) {
   patch_le(zip, odd + 10, 77, 2);
   const size_t local = uint8_t(zip[odd + 42]) | size_t(uint8_t(zip[odd + 43])) << 8;
   patch_le(zip, local + 8, 77, 2);
+  // TRAD.C says it is encrypted the traditional PKWARE way (flag bit 0).
+  const size_t trad = central_header(zip, "coll/TRAD.C");
+  ASSERT_NE(trad, std::string::npos);
+  zip[trad + 8] = char(zip[trad + 8] | 1);
+  const size_t trad_local = uint8_t(zip[trad + 42]) | size_t(uint8_t(zip[trad + 43])) << 8;
+  zip[trad_local + 6] = char(zip[trad_local + 6] | 1);
   const size_t dosdir = central_header(zip, "coll/DOSDIR.C");
   ASSERT_NE(dosdir, std::string::npos);
   zip[dosdir + 5] = 0;  // made by MS-DOS
@@ -337,6 +348,9 @@ TEST_F(ArchiveTest, WhichMemberANameOpens) {
       {"DOSDIR.C", "<none>"},
       {"LOCKED.C", "<none>"},
       {"ODD.C", "<none>"},
+      {"TRAD.C", "<none>"},
+      {"longname.txt", "twelve"},
+      {"LONGNAME.TXTX", "<none>"},  // longer than any name from the index
       {"EMPTY.C", "<empty>"},
       {"KORVELTA.NDX", "| +++ t"},
   };
@@ -417,7 +431,9 @@ TEST_F(ArchiveTest, MembersThatLie) {
     EXPECT_GE(shown.size(), at_least) << what;
     EXPECT_LE(shown.size(), at_most) << what;
     ASSERT_LE(shown.size(), all.size()) << what;
-    for (size_t i = 0; i + 1 < shown.size(); i++) ASSERT_EQ(shown[i], all[i]) << what << " line " << i;
+    for (size_t i = 0; i + 1 < shown.size(); i++) {
+      ASSERT_EQ(shown[i], all[i]) << what << " line " << i;
+    }
     if (!shown.empty()) {
       EXPECT_EQ(all[shown.size() - 1].rfind(shown.back(), 0), 0u) << what;
     }
@@ -425,8 +441,8 @@ TEST_F(ArchiveTest, MembersThatLie) {
   const size_t a = central_header(good, "A.C");
   ASSERT_NE(a, std::string::npos);
   const size_t local = uint8_t(good[a + 42]) | size_t(uint8_t(good[a + 43])) << 8;
-  const uint32_t comp = uint8_t(good[a + 20]) | uint32_t(uint8_t(good[a + 21])) << 8 |
-                        uint32_t(uint8_t(good[a + 22])) << 16 | uint32_t(uint8_t(good[a + 23])) << 24;
+  uint32_t comp = 0;
+  for (int i = 3; i >= 0; i--) comp = comp << 8 | uint8_t(good[a + 20 + size_t(i)]);
   struct Patch {
     const char* what;
     size_t central_field, local_field;
@@ -529,7 +545,9 @@ TEST_F(ArchiveTest, SeveralThreadsAtOnce) {
   std::vector<std::string> texts;
   for (int i = 0; i < 24; i++) {
     std::string text;
-    for (int l = 0; l < 200 + i * 300; l++) text += "member " + std::to_string(i) + " line " + std::to_string(l) + "\n";
+    for (int l = 0; l < 200 + i * 300; l++) {
+      text += "member " + std::to_string(i) + " line " + std::to_string(l) + "\n";
+    }
     texts.push_back(text);
     members.emplace_back("M" + std::to_string(i) + ".C", text);
   }
@@ -548,7 +566,9 @@ TEST_F(ArchiveTest, SeveralThreadsAtOnce) {
         std::string got;
         char buffer[3000];
         long n;
-        while (a != nullptr && (n = byte_source_read(a, buffer, sizeof buffer)) > 0) got.append(buffer, size_t(n));
+        while (a != nullptr && (n = byte_source_read(a, buffer, sizeof buffer)) > 0) {
+          got.append(buffer, size_t(n));
+        }
         if (a == nullptr || got != texts[size_t(i)]) ++faults;
         if (b == nullptr || byte_source_read(b, buffer, 6) != 6) ++faults;
         byte_source_close(b);
