@@ -84,3 +84,11 @@ static void BM_search_to_needle_in_archive(benchmark::State& state) {
   release_index();
 }
 BENCHMARK(BM_search_to_needle_in_archive)->Unit(benchmark::kMillisecond);
+
+// Opening the archive and loading its index, as the program does at start.
+static void BM_load_index_from_archive(benchmark::State& state) {
+  const std::string& dir = largest_archive_dir();
+  for (auto _ : state) load_collection(dir, "COLL.ZIP");
+  release_index();
+}
+BENCHMARK(BM_load_index_from_archive)->Unit(benchmark::kMillisecond);

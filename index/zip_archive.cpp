@@ -14,6 +14,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -43,12 +44,52 @@ constexpr size_t MAX_IDLE_HANDLES = 4;
 constexpr uint64_t MEMBER_READ_LIMIT = uint64_t(8) << 20;
 
 // A libzip source over the archive's descriptor with a position of its own.
+// libzip reads the central directory one small record at a time, so reads
+// go through a buffer of the source's own, as a FILE's would.
+constexpr size_t SOURCE_BUFFER = 16 * 1024;
+
 struct PreadSource {
   int fd;
   uint64_t size;
   uint64_t pos;
   zip_error_t error;
+  uint64_t buffer_at;  // the file offset of buffer[0]
+  size_t buffered;
+  char buffer[SOURCE_BUFFER];
 };
+
+// Reads at the source's position, from its buffer where it can: the number
+// of bytes read, 0 at the end, -1 on an error.
+zip_int64_t buffered_read(PreadSource* s, char* out, uint64_t length) {
+  if (s->pos >= s->size) return 0;
+  if (length > s->size - s->pos) length = s->size - s->pos;
+  if (s->pos < s->buffer_at || s->pos >= s->buffer_at + s->buffered) {
+    // Large reads (compressed data) go straight to the caller.
+    const bool direct = length >= SOURCE_BUFFER;
+    char* into = direct ? out : s->buffer;
+    const size_t want = direct ? static_cast<size_t>(length) : SOURCE_BUFFER;
+    ssize_t got;
+    do {
+      got = pread(s->fd, into, want, static_cast<off_t>(s->pos));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      zip_error_set(&s->error, ZIP_ER_READ, errno);
+      return -1;
+    }
+    if (direct) {
+      s->pos += static_cast<uint64_t>(got);
+      return got;
+    }
+    s->buffer_at = s->pos;
+    s->buffered = static_cast<size_t>(got);
+    if (got == 0) return 0;
+  }
+  const size_t offset = static_cast<size_t>(s->pos - s->buffer_at);
+  const size_t n = length < s->buffered - offset ? static_cast<size_t>(length) : s->buffered - offset;
+  memcpy(out, s->buffer + offset, n);
+  s->pos += n;
+  return static_cast<zip_int64_t>(n);
+}
 
 zip_int64_t pread_source(void* user, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
   PreadSource* s = static_cast<PreadSource*>(user);
@@ -56,22 +97,8 @@ zip_int64_t pread_source(void* user, void* data, zip_uint64_t length, zip_source
     case ZIP_SOURCE_OPEN:
       s->pos = 0;
       return 0;
-    case ZIP_SOURCE_READ: {
-      if (s->pos >= s->size) return 0;
-      const uint64_t want = length < s->size - s->pos ? length : s->size - s->pos;
-      for (;;) {
-        const ssize_t got =
-            pread(s->fd, data, static_cast<size_t>(want), static_cast<off_t>(s->pos));
-        if (got >= 0) {
-          s->pos += static_cast<uint64_t>(got);
-          return got;
-        }
-        if (errno != EINTR) {
-          zip_error_set(&s->error, ZIP_ER_READ, errno);
-          return -1;
-        }
-      }
-    }
+    case ZIP_SOURCE_READ:
+      return buffered_read(s, static_cast<char*>(data), length);
     case ZIP_SOURCE_CLOSE:
       return 0;
     case ZIP_SOURCE_STAT: {
@@ -107,8 +134,13 @@ zip_int64_t pread_source(void* user, void* data, zip_uint64_t length, zip_source
 
 // A new handle on the archive's file, or null.
 zip_t* open_handle(int fd, uint64_t size) {
-  PreadSource* state = new (std::nothrow) PreadSource{fd, size, 0, {}};
+  PreadSource* state = new (std::nothrow) PreadSource;
   if (state == nullptr) return nullptr;
+  state->fd = fd;
+  state->size = size;
+  state->pos = 0;
+  state->buffer_at = 0;
+  state->buffered = 0;
   zip_error_init(&state->error);
   zip_error_t error;
   zip_error_init(&error);
@@ -239,6 +271,12 @@ bool file_is_zip(const char* path) {
 }
 
 ZipArchive* zip_archive_open(const char* path) {
+  // libzip converts every member's time stamp with mktime, and without TZ
+  // the C library looks at /etc/localtime again on each call: most of the
+  // time of opening a large archive. Naming the same zone file once makes it
+  // read it only once; nothing else in the program uses local time. (Done
+  // while the index loads, before any other thread runs.)
+  if (getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 0);
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st;
