@@ -59,9 +59,11 @@ std::string everything_loaded() {
 // polls, a key arrives after any search of these tests has ended.
 constexpr int AFTER_SEARCH = 100000;
 
-// F for text (case-sensitive, not whole-word), then N steps times: where
-// each match is, and the screen after each.
-std::string search_results(const char* text, int steps) {
+// F for text (case-sensitive, not whole-word), then N steps times, then
+// (with abort_after) F for a text that is nowhere, stopped by Esc after that
+// many lines, and N to go on from there: where each search ended, and the
+// screen after each.
+std::string search_results(const char* text, int steps, int abort_after = 0) {
   ScreenGlobalsGuard screen_globals;
   pc::ScriptHost host{80, 25};
   host.logging = false;
@@ -70,13 +72,15 @@ std::string search_results(const char* text, int steps) {
   reset_ranges();
   setup_screen();
   std::string out;
-  for (int i = 0; i <= steps; i++) {
-    if (i == 0) {
+  const int runs = steps + 1 + (abort_after > 0 ? 2 : 0);
+  for (int i = 0; i < runs; i++) {
+    if (i == 0 || i == steps + 1) {
       host.push_key('f');
-      host.push_text(text);
+      host.push_text(i == 0 ? text : "absent");
       host.push_key(KEY_ENTER);
       host.push_key('y');
       host.push_key('n');
+      if (i > 0) host.push_key(KEY_ESC, abort_after);
     } else {
       host.push_key('n');
     }
@@ -85,6 +89,7 @@ std::string search_results(const char* text, int steps) {
     out += match_found ? "match " + std::to_string(search_file) + ":" +
                              std::to_string(search_line) + ":" + std::to_string(search_col) + "\n"
                        : "no match\n";
+    out += "at " + std::to_string(search_file) + ":" + std::to_string(search_line) + "\n";
     out += host.dump();
   }
   reset_search_state();
@@ -179,13 +184,13 @@ TEST_F(ArchiveTest, SameAsTheDirectory) {
 
     ASSERT_TRUE(try_load_index((dir_name + "/KORVELTA.NDX").c_str()).ok);
     const std::string from_dir = everything_loaded();
-    const std::string dir_search = search_results("needle", 6);
+    const std::string dir_search = search_results("needle", 6, 15 + int(seed) * 5);
 
     LoadResult r = load_zip(build_zip(members), ("C" + std::to_string(seed) + ".ZIP").c_str());
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(check_loaded_table(), "");
     EXPECT_EQ(everything_loaded(), from_dir) << "seed " << seed;
-    EXPECT_EQ(search_results("needle", 6), dir_search) << "seed " << seed;
+    EXPECT_EQ(search_results("needle", 6, 15 + int(seed) * 5), dir_search) << "seed " << seed;
   }
 }
 
