@@ -4,7 +4,8 @@
 # to the first screen and then a full search to the needle in the last line
 # of the last file, against `unzip -p COLL.ZIP | grep -F -c NEEDLE` in the
 # same run, both with a warm cache; the same for the unpacked directory.
-# Medians of RUNS; the peak resident memory of brevadok.
+# Medians of RUNS; the peak resident memory of brevadok, also on an archive
+# of members that inflate to 1 GiB each and on one of 65,536 members.
 #
 #   bench/compare_zip.sh [BENCH_BUILD_DIR] [RUNS]
 #
@@ -51,6 +52,30 @@ cat "$packed/COLL.ZIP" "$coll"/* >/dev/null
 [ "$(unzip -p "$packed/COLL.ZIP" | grep -F -c "$needle")" = 1 ] ||
   { echo "compare_zip.sh: unzip | grep did not count one needle" >&2; exit 1; }
 
+# Two hostile archives for the memory figures: members that inflate to 1 GiB
+# each (line feeds, carriage returns, NUL bytes) before a last file with the
+# needle, and 65,536 small members (ZIP64).
+python3 - "$packed" "$needle" <<'EOF'
+import os, sys, zipfile
+out, needle = sys.argv[1], sys.argv[2]
+def index(names):
+    return ("| +++ T\n| ~~~ S\n|NOTES:\n| n\n/*\n S\n/*\n/=\n G\n/=\n" +
+            "".join("* %s\n" % n for n in names))
+with zipfile.ZipFile(os.path.join(out, "BOMB.ZIP"), "w", zipfile.ZIP_DEFLATED,
+                     compresslevel=1) as z:
+    z.writestr("KORVELTA.NDX", index(["LF.C", "CR.C", "NUL.C", "LAST.C"]))
+    for name, byte in (("LF.C", b"\n"), ("CR.C", b"\r"), ("NUL.C", b"\0")):
+        chunk = byte * (64 << 20)
+        with z.open(name, "w", force_zip64=True) as f:
+            for _ in range(16):
+                f.write(chunk)
+    z.writestr("LAST.C", "the %s\n" % needle)
+with zipfile.ZipFile(os.path.join(out, "MANY.ZIP"), "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("KORVELTA.NDX", index(["F00000.C", "F65535.C"]))
+    for i in range(65536):
+        z.writestr("F%05d.C" % i, "%s %d\n" % (needle, i) if i == 65535 else "")
+EOF
+
 # Median wall time in microseconds of running "$@" $runs times.
 median_us() {
   local times=() t0 t1 i
@@ -79,6 +104,8 @@ pty_medians() {
 read -r z_open z_search z_total z_rss < <(pty_medians "$packed" COLL.ZIP)
 read -r d_open d_search d_total d_rss < <(pty_medians "$coll" KORVELTA.NDX)
 unzip_us=$(median_us unzip_grep)
+read -r b_open b_search b_total b_rss < <(runs=3 pty_medians "$packed" BOMB.ZIP)
+read -r m_open m_search m_total m_rss < <(runs=3 pty_medians "$packed" MANY.ZIP)
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 printf 'collection: %s files, %s bytes; COLL.ZIP %s bytes (Deflate); %s runs each, medians\n' \
@@ -93,3 +120,7 @@ printf '%-48s %8s KiB (limit 16384)\n' "peak resident memory, COLL.ZIP" "$z_rss"
 printf '%-48s %8s ms (first screen %s, search %s)\n' "brevadok on the directory: both" "$d_total" \
   "$d_open" "$d_search"
 printf '%-48s %8s KiB\n' "peak resident memory, directory" "$d_rss"
+printf '%-48s %8s KiB (first screen %s ms, search %s ms)\n' \
+  "peak resident memory, 3 members of 1 GiB each" "$b_rss" "$b_open" "$b_search"
+printf '%-48s %8s KiB (first screen %s ms, search %s ms)\n' \
+  "peak resident memory, 65,536 members" "$m_rss" "$m_open" "$m_search"
