@@ -85,7 +85,8 @@ zip_int64_t buffered_read(PreadSource* s, char* out, uint64_t length) {
     if (got == 0) return 0;
   }
   const size_t offset = static_cast<size_t>(s->pos - s->buffer_at);
-  const size_t n = length < s->buffered - offset ? static_cast<size_t>(length) : s->buffered - offset;
+  const size_t left = s->buffered - offset;
+  const size_t n = length < left ? static_cast<size_t>(length) : left;
   memcpy(out, s->buffer + offset, n);
   s->pos += n;
   return static_cast<zip_int64_t>(n);
