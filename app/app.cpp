@@ -16,6 +16,13 @@ void print_usage() {
   printf("Default is %s.\n", DEFAULT_INDEX);
 }
 
+void print_help() {
+  print_usage();
+  printf("\nThe index file may also be a ZIP archive that holds the collection\n"
+         "(COLL.ZIP: its KORVELTA.NDX, in any case and folder), or a member of one\n"
+         "(COLL.ZIP/SUB/OTHER.NDX); the source files are then read from the archive.\n");
+}
+
 int app_main(int argc, char** argv, const HostChoice& hosts) {
   const char* index_name = DEFAULT_INDEX;
   if (argc > 2) {
@@ -25,7 +32,7 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
   if (argc == 2) {
     const char* arg = argv[1];
     if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
-      print_usage();
+      print_help();
       return 0;
     }
     if (strcmp(arg, "--version") == 0) {

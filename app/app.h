@@ -15,3 +15,5 @@ int app_main(int argc, char** argv, const HostChoice& hosts);
 
 // Prints the usage text on standard output.
 void print_usage();
+// The usage text and the forms of the argument (-h, --help).
+void print_help();

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <cstdio>
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "bench/collection_gen.h"
 #include "browser/program_state.h"
@@ -123,12 +125,41 @@ const std::string& long_crlf_file_collection() {
   return dir;
 }
 
-void load_collection(const std::string& dir) {
+const std::string& largest_archive_dir() {
+  static const std::string dir = [] {
+    const std::string from = largest_collection();
+    const std::string d = root() + "/archive";
+    mkdir(d.c_str(), 0777);
+    int error = 0;
+    zip_t* za = zip_open((d + "/COLL.ZIP").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (za == nullptr) {
+      fprintf(stderr, "bench: cannot write COLL.ZIP (%d)\n", error);
+      exit(1);
+    }
+    std::vector<std::string> names = {"KORVELTA.NDX"};
+    for (int i = 0; i < CollectionSpec{}.file_lines; i++) names.push_back(collection_file_name(i));
+    for (const std::string& name : names) {
+      zip_source_t* source = zip_source_file(za, (from + "/" + name).c_str(), 0, -1);
+      if (source == nullptr || zip_file_add(za, name.c_str(), source, 0) < 0) {
+        fprintf(stderr, "bench: cannot pack %s: %s\n", name.c_str(), zip_strerror(za));
+        exit(1);
+      }
+    }
+    if (zip_close(za) != 0) {
+      fprintf(stderr, "bench: cannot write COLL.ZIP: %s\n", zip_strerror(za));
+      exit(1);
+    }
+    return d;
+  }();
+  return dir;
+}
+
+void load_collection(const std::string& dir, const char* name) {
   reset_program_state();
   if (chdir(dir.c_str()) != 0) {
     perror(dir.c_str());
     exit(1);
   }
-  load_index("KORVELTA.NDX");
+  load_index(name);
   reset_ranges();
 }

@@ -16,8 +16,12 @@ const std::string& long_file_collection();
 // The same file with CR LF line ends.
 const std::string& long_crlf_file_collection();
 
+// The largest collection packed with Deflate into COLL.ZIP, in a directory
+// of its own (the index first, then the files in index order).
+const std::string& largest_archive_dir();
+
 extern const char* const bench_needle;
 
-// Releases what is loaded, changes into dir and loads its index with the
-// ranges reset, as the program does at start.
-void load_collection(const std::string& dir);
+// Releases what is loaded, changes into dir and loads its index (name) with
+// the ranges reset, as the program does at start.
+void load_collection(const std::string& dir, const char* name = "KORVELTA.NDX");

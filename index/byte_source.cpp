@@ -1,4 +1,4 @@
-// Byte sources over regular files.
+// Byte sources over regular files, and the calls every kind of source shares.
 #include "index/byte_source.h"
 
 #include <fcntl.h>
@@ -8,9 +8,33 @@
 #include <cerrno>
 #include <new>
 
-struct ByteSource {
+#include "index/byte_source_ops.h"
+
+namespace {
+
+struct FileSource {
+  ByteSource base;
   int fd;
 };
+
+long file_read(ByteSource* source, char* buffer, size_t size) {
+  const int fd = reinterpret_cast<FileSource*>(source)->fd;
+  for (;;) {
+    ssize_t got = read(fd, buffer, size);
+    if (got >= 0) return static_cast<long>(got);
+    if (errno != EINTR) return -1;
+  }
+}
+
+void file_close(ByteSource* source) {
+  FileSource* file = reinterpret_cast<FileSource*>(source);
+  close(file->fd);
+  delete file;
+}
+
+const ByteSourceOps file_ops = {file_read, file_close};
+
+}  // namespace
 
 ByteSource* byte_source_open_file(const char* path) {
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -20,21 +44,18 @@ ByteSource* byte_source_open_file(const char* path) {
     close(fd);
     return nullptr;
   }
-  ByteSource* source = new (std::nothrow) ByteSource{fd};
-  if (source == nullptr) close(fd);
-  return source;
+  FileSource* source = new (std::nothrow) FileSource{{&file_ops}, fd};
+  if (source == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  return &source->base;
 }
 
 long byte_source_read(ByteSource* source, char* buffer, size_t size) {
-  for (;;) {
-    ssize_t got = read(source->fd, buffer, size);
-    if (got >= 0) return static_cast<long>(got);
-    if (errno != EINTR) return -1;
-  }
+  return source->ops->read(source, buffer, size);
 }
 
 void byte_source_close(ByteSource* source) {
-  if (source == nullptr) return;
-  close(source->fd);
-  delete source;
+  if (source != nullptr) source->ops->close(source);
 }

@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "index/fatal.h"
+#include "index/archive_lookup.h"
 #include "index/ascii_fold.h"
+#include "index/fatal.h"
 #include "index/line_reader.h"
 #include "index/source_lookup.h"
 #include "index/viewer_loader.h"
@@ -189,9 +190,7 @@ int strip_title(char* text) {
 
 void load_index(const char* name) {
   allocate_arrays();
-  set_collection_dir(name);
-
-  OpenIndex index{text_open(name)};
+  OpenIndex index{text_open_source(open_index_bytes(name))};
   if (index.file == nullptr) fatal_error("Error: can't read index file %s\n", name);
   Loader in{index.file};
 
@@ -216,6 +215,7 @@ void load_index(const char* name) {
 
 void release_index() {
   release_viewer_lines();
+  archive_close_collection();
   for (int16_t w = 0; w < WINDOW_COUNT; ++w) {
     Window& win = window_table[w];
     if (w != WIN_VIEWER && win.lines != nullptr) {

@@ -1,5 +1,6 @@
 // Finding a source file by its name from the index, in the current directory
-// and the index file's directory, with or without regard to case.
+// and the index file's directory, with or without regard to case, or in the
+// collection's archive.
 #include "index/source_lookup.h"
 
 #include <dirent.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "index/archive_lookup.h"
 #include "index/ascii_fold.h"
 #include "index/byte_source.h"
 #include "index/line_reader.h"
@@ -126,7 +128,19 @@ bool is_plain_name(const char* name) {
 
 }  // namespace
 
+ByteSource* open_index_bytes(const char* index_name) {
+  bool is_archive = false;
+  ByteSource* index = archive_open_index(index_name, &is_archive);
+  if (is_archive) {
+    collection_dir.clear();
+    return index;
+  }
+  set_collection_dir(index_name);
+  return byte_source_open_file(index_name);
+}
+
 void set_collection_dir(const char* index_name) {
+  archive_close_collection();
   const char* slash = strrchr(index_name, '/');
   if (slash == nullptr) {
     collection_dir.clear();
@@ -139,6 +153,7 @@ void set_collection_dir(const char* index_name) {
 
 ByteSource* open_source_bytes(const char* name) {
   if (!is_plain_name(name)) return nullptr;
+  if (archive_collection_open()) return archive_open_source(name);
   if (ByteSource* file = open_in(listings[0], "", name)) return file;
   if (collection_dir.empty()) return nullptr;
   return open_in(listings[1], collection_dir, name);

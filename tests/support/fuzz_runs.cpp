@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,8 +59,9 @@ void write_bytes(const std::string& path, const uint8_t* data, size_t size) {
 }
 
 // Loads an index with the fatal exit caught. Returns false with *fault empty
-// when the loader rejected the file with one of its messages.
-bool load_caught(const std::string& path, std::string* fault) {
+// when the loader rejected the file with one of its messages (for an
+// archive also the one for an index it cannot reach).
+bool load_caught(const std::string& path, std::string* fault, bool archive = false) {
   void (*saved)(int) = fatal_exit_hook;
   fatal_exit_hook = throw_exit;
   bool loaded = false;
@@ -70,7 +72,8 @@ bool load_caught(const std::string& path, std::string* fault) {
     if (e.code != 255) {
       *fault = "fatal exit with code " + std::to_string(e.code);
     } else if (strcmp(fatal_message, "Error: unexpected end of file\n") != 0 &&
-               strcmp(fatal_message, "Error: not enough memory\n") != 0) {
+               strcmp(fatal_message, "Error: not enough memory\n") != 0 &&
+               !(archive && fatal_message == "Error: can't read index file " + path + "\n")) {
       *fault = std::string("unexpected fatal message: ") + fatal_message;
     }
   }
@@ -227,27 +230,14 @@ std::string fuzz_index_run(const uint8_t* data, size_t size) {
   return fault;
 }
 
-std::string fuzz_browse_run(const uint8_t* data, size_t size, BrowseStats* stats) {
-  BrowseStats unused;
-  if (stats == nullptr) stats = &unused;
-  *stats = BrowseStats{};
-  reset_program_state();
-  static const char* const source_names[] = {"A.C", "B.C", "C.C", "D.C"};
-  const auto parts = split_parts(data, size);
-  const std::string& dir = work_dir();
-  write_bytes(dir + "/KORVELTA.NDX", parts[0].first, parts[0].second);
-  const size_t sources = parts.size() < 2 ? 0 : parts.size() - 2;
-  for (size_t i = 0; i < 4; i++) {
-    const std::string path = dir + "/" + source_names[i];
-    if (i < sources) {
-      write_bytes(path, parts[1 + i].first, parts[1 + i].second);
-    } else {
-      unlink(path.c_str());
-    }
-  }
+namespace {
 
+// Loads the index at path and runs the keys through the key loop.
+std::string browse_keys(const std::string& path, bool archive, const uint8_t* keys,
+                        size_t key_count, BrowseStats* stats) {
   std::string fault;
-  if (!load_caught(dir + "/KORVELTA.NDX", &fault) || !fault.empty()) {
+  reset_program_state();
+  if (!load_caught(path, &fault, archive) || !fault.empty()) {
     reset_program_state();
     return fault;
   }
@@ -255,8 +245,7 @@ std::string fuzz_browse_run(const uint8_t* data, size_t size, BrowseStats* stats
   reset_ranges();
   guard_list_tails(true);
   {
-    const auto& keys = parts.size() >= 2 ? parts.back() : std::make_pair(data + size, size_t(0));
-    FuzzHost host(keys.first, keys.second, stats);
+    FuzzHost host(keys, key_count, stats);
     try {
       setup_screen();
       main_loop();
@@ -270,4 +259,90 @@ std::string fuzz_browse_run(const uint8_t* data, size_t size, BrowseStats* stats
   guard_list_tails(false);
   reset_program_state();
   return fault;
+}
+
+const char* const source_names[] = {"A.C", "B.C", "C.C", "D.C"};
+
+// The parts as members of an archive written by libzip: the index, then the
+// sources; the flags byte of a member, if any, chooses its method and kind.
+std::string zip_of_parts(const std::vector<std::pair<const uint8_t*, size_t>>& parts, size_t count,
+                         uint8_t flags) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_error_fini(&error);
+  if (buffer == nullptr) abort();
+  zip_source_keep(buffer);
+  zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, nullptr);
+  if (za == nullptr) abort();
+  for (size_t i = 0; i < count; i++) {
+    const std::string name = i == 0 ? (flags & 0x10 ? "dos/KORVELTA.NDX" : "korvelta.ndx")
+                                    : std::string(flags & 0x10 ? "dos/" : "") + source_names[i - 1];
+    zip_source_t* data = zip_source_buffer(za, parts[i].first, parts[i].second, 0);
+    const zip_int64_t index = zip_file_add(za, name.c_str(), data, ZIP_FL_ENC_CP437);
+    if (index < 0) abort();
+    const zip_uint64_t at = zip_uint64_t(index);
+    const bool bit = i >= 1 && i <= 3 && ((flags >> i) & 1);
+    zip_set_file_compression(za, at, bit ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    // A source whose bit and the archive's top bit are set is a link.
+    if (bit && (flags & 0x80)) {
+      zip_file_set_external_attributes(za, at, 0, ZIP_OPSYS_UNIX, 0120777u << 16);
+    }
+  }
+  if (zip_close(za) != 0) abort();
+  std::string bytes;
+  zip_stat_t st;
+  if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
+    bytes.resize(st.size);
+    if (zip_source_read(buffer, bytes.data(), st.size) != zip_int64_t(st.size)) abort();
+    zip_source_close(buffer);
+  }
+  zip_source_free(buffer);
+  return bytes;
+}
+
+}  // namespace
+
+std::string fuzz_browse_run(const uint8_t* data, size_t size, BrowseStats* stats) {
+  BrowseStats unused;
+  if (stats == nullptr) stats = &unused;
+  *stats = BrowseStats{};
+  const auto parts = split_parts(data, size);
+  const std::string& dir = work_dir();
+  write_bytes(dir + "/KORVELTA.NDX", parts[0].first, parts[0].second);
+  const size_t sources = parts.size() < 2 ? 0 : parts.size() - 2;
+  for (size_t i = 0; i < 4; i++) {
+    const std::string path = dir + "/" + source_names[i];
+    if (i < sources) {
+      write_bytes(path, parts[1 + i].first, parts[1 + i].second);
+    } else {
+      unlink(path.c_str());
+    }
+  }
+  const auto& keys = parts.size() >= 2 ? parts.back() : std::make_pair(data + size, size_t(0));
+  return browse_keys(dir + "/KORVELTA.NDX", false, keys.first, keys.second, stats);
+}
+
+std::string fuzz_archive_run(const uint8_t* data, size_t size, BrowseStats* stats) {
+  BrowseStats unused;
+  if (stats == nullptr) stats = &unused;
+  *stats = BrowseStats{};
+  if (size == 0) return "";
+  const uint8_t mode = data[0];
+  const auto parts = split_parts(data + 1, size - 1);
+  const std::string path = work_dir() + "/COLL.ZIP";
+  std::pair<const uint8_t*, size_t> keys(data + size, 0);
+  if (mode & 1) {
+    // The bytes up to the last separator are the archive itself.
+    const size_t archive_size =
+        parts.size() < 2 ? size - 1 : size_t(parts.back().first - (data + 1)) - 1;
+    write_bytes(path, data + 1, archive_size);
+    if (parts.size() >= 2) keys = parts.back();
+  } else {
+    const size_t members = parts.size() < 2 ? 1 : std::min<size_t>(parts.size() - 1, 5);
+    const std::string zip = zip_of_parts(parts, members, mode);
+    write_bytes(path, reinterpret_cast<const uint8_t*>(zip.data()), zip.size());
+    if (parts.size() >= 2) keys = parts.back();
+  }
+  return browse_keys(path, true, keys.first, keys.second, stats);
 }

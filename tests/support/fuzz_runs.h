@@ -31,4 +31,15 @@ struct BrowseStats {
 };
 std::string fuzz_browse_run(const uint8_t* data, size_t size, BrowseStats* stats = nullptr);
 
+// The bytes make a ZIP archive, which is loaded as the collection and browsed
+// with keys as above. The first byte chooses how. Odd: the bytes after it
+// up to the last separator are the archive as it is, the part after that the
+// keys. Even: the parts after it are the index, up to four sources and the
+// keys, as above, written by libzip into an archive as members
+// korvelta.ndx, A.C, B.C, C.C and D.C (in the folder dos/ if bit 4 is set);
+// bits 1 to 3 store A.C, B.C and C.C instead of deflating them, and with
+// bit 7 set such a stored source is a symbolic link. The loader may also end with its message
+// for an index it cannot reach.
+std::string fuzz_archive_run(const uint8_t* data, size_t size, BrowseStats* stats = nullptr);
+
 constexpr uint8_t FUZZ_PART_SEPARATOR = 0x1E;

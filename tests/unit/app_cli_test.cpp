@@ -63,6 +63,12 @@ const char USAGE[] =
     "\n"
     "Default is KORVELTA.NDX.\n";
 
+const char HELP_MORE[] =
+    "\n"
+    "The index file may also be a ZIP archive that holds the collection\n"
+    "(COLL.ZIP: its KORVELTA.NDX, in any case and folder), or a member of one\n"
+    "(COLL.ZIP/SUB/OTHER.NDX); the source files are then read from the archive.\n";
+
 class AppCliTest : public TempDirTest {};
 
 TEST_F(AppCliTest, UsageAndExitCodes) {
@@ -79,7 +85,7 @@ TEST_F(AppCliTest, UsageAndExitCodes) {
   for (const Case& c : cases) {
     Outcome r = run(c.args);
     EXPECT_EQ(r.code, c.code) << c.args[0];
-    EXPECT_EQ(r.out, USAGE) << c.args[0];
+    EXPECT_EQ(r.out, c.code == 0 ? std::string(USAGE) + HELP_MORE : USAGE) << c.args[0];
   }
 }
 

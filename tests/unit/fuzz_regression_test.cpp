@@ -71,6 +71,27 @@ TEST(FuzzRegression, BrowseSeedsRunTheKeyLoop) {
   EXPECT_GT(matches, 3);
 }
 
+// The archive seeds and what the archive fuzzer found; the seeds must still
+// reach the key loop and find matches.
+TEST(FuzzRegression, ArchiveInputs) {
+  for (const fs::path& path : inputs("regressions", "archive_fuzzer")) {
+    const std::string bytes = bytes_of(path);
+    EXPECT_EQ(fuzz_archive_run(data_of(bytes), bytes.size()), "") << path;
+  }
+  const auto seeds = inputs("corpus", "archive_fuzzer");
+  ASSERT_FALSE(seeds.empty());
+  int matches = 0;
+  for (const fs::path& path : seeds) {
+    const std::string bytes = bytes_of(path);
+    BrowseStats stats;
+    EXPECT_EQ(fuzz_archive_run(data_of(bytes), bytes.size(), &stats), "") << path;
+    EXPECT_TRUE(stats.loaded) << path;
+    EXPECT_GT(stats.checks, 3) << path;
+    matches += stats.matches;
+  }
+  EXPECT_GT(matches, 3);
+}
+
 class TableChecks : public TempDirTest {};
 
 // The checks the fuzzers rely on must see a fault when there is one.
