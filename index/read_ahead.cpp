@@ -1,0 +1,208 @@
+// The workers that read a search's files ahead of it and the window they
+// fill, in index order.
+#include "index/read_ahead.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <system_error>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "index/byte_source.h"
+#include "index/file_prefilter.h"
+#include "index/source_lookup.h"
+#include "index/viewer_loader.h"
+
+namespace {
+
+// Read in steps of this size; a file's bytes up to its last kept line are
+// at most 4095 lines of 254 bytes and a line feed, plus one step.
+constexpr size_t READ_STEP = 128 * 1024;
+// The bytes of matching files handed to the search, at most, in one search.
+constexpr size_t KEEP_LIMIT = 2 * 1024 * 1024;
+
+struct Buffer {
+  char* data = nullptr;
+  size_t cap = 0;
+  ~Buffer() { free(data); }
+};
+
+struct Slot {
+  bool done = false;
+  AheadFile result{};
+};
+
+struct ReadAhead {
+  std::mutex lock;
+  std::condition_variable work_cv;  // workers: a job may be there, or stop
+  std::condition_variable done_cv;  // the search: the file it waits for is done
+  std::vector<std::thread> workers;
+  MatchText text{};
+  std::vector<std::array<char, 13>> names;  // of first .. end - 1
+  int first = 0, end = 0;
+  int next_job = 0;      // the next file handed to a worker
+  int taken = 0;         // the next file the search takes
+  int match_limit = INT_MAX;  // no file after a match is read until the search passes it
+  int waiting_for = -1;
+  size_t kept_bytes = 0;
+  std::atomic<bool> stop{false};
+  Slot slots[READ_AHEAD_FILES];
+  Buffer inline_buffer;  // for a search without workers
+};
+
+ReadAhead ra;
+
+// Reads file k and gives its verdict. Runs on a worker, without the lock.
+AheadFile examine(int k, Buffer& buf) {
+  ByteSource* source = open_source_bytes(ra.names[size_t(k - ra.first)].data());
+  if (source == nullptr) return {AHEAD_MISSING, nullptr};
+  TextShape shape;
+  size_t size = 0;
+  bool failed = false;
+  while (!shape.done) {
+    if (ra.stop.load(std::memory_order_relaxed)) {
+      failed = true;
+      break;
+    }
+    if (buf.cap - size < READ_STEP) {
+      const size_t cap = std::max(buf.cap * 2, size + READ_STEP);
+      char* grown = static_cast<char*>(realloc(buf.data, cap));
+      if (grown == nullptr) {
+        failed = true;
+        break;
+      }
+      buf.data = grown;
+      buf.cap = cap;
+    }
+    // A read error counts as the end of the file, as for the loader.
+    const long got = byte_source_read(source, buf.data + size, READ_STEP);
+    if (got > 0) size += size_t(got);
+    shape_feed(&shape, reinterpret_cast<const uint8_t*>(buf.data), size, got <= 0);
+  }
+  byte_source_close(source);
+  if (failed) return {AHEAD_UNSURE, nullptr};
+  switch (prefilter_verdict(shape, ra.text, reinterpret_cast<const uint8_t*>(buf.data), &ra.stop)) {
+    case PREFILTER_NONE:
+      return {AHEAD_NONE, nullptr};
+    case PREFILTER_UNSURE:
+      return {AHEAD_UNSURE, nullptr};
+    case PREFILTER_MATCH:
+      break;
+  }
+  {
+    std::lock_guard<std::mutex> hold(ra.lock);
+    if (ra.kept_bytes + size > KEEP_LIMIT) return {AHEAD_MATCH, nullptr};
+    ra.kept_bytes += size;
+  }
+  // The bytes go to the search; the next file gets a new buffer.
+  ByteSource* bytes = byte_source_from_memory(buf.data, size);
+  buf.data = nullptr;
+  buf.cap = 0;
+  return {AHEAD_MATCH, bytes};
+}
+
+bool job_ready() {
+  return ra.next_job < ra.end && ra.next_job < ra.taken + READ_AHEAD_FILES &&
+         ra.next_job <= ra.match_limit;
+}
+
+void worker_main() {
+  Buffer buf;
+  std::unique_lock<std::mutex> hold(ra.lock);
+  for (;;) {
+    while (!ra.stop && ra.next_job < ra.end && !job_ready()) ra.work_cv.wait(hold);
+    if (ra.stop || ra.next_job >= ra.end) break;
+    const int k = ra.next_job++;
+    hold.unlock();
+    const AheadFile result = examine(k, buf);
+    hold.lock();
+    Slot& slot = ra.slots[k % READ_AHEAD_FILES];
+    slot.result = result;
+    slot.done = true;
+    if (result.kind == AHEAD_MATCH && k < ra.match_limit) ra.match_limit = k;
+    if (ra.waiting_for == k) ra.done_cv.notify_one();
+  }
+}
+
+}  // namespace
+
+int read_ahead_default_threads() {
+  const int cores = int(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 2, 4);
+}
+
+void read_ahead_start(const MatchText& text, int16_t first, int16_t end, int threads) {
+  ra.text = text;
+  ra.first = first;
+  ra.end = end;
+  ra.names.resize(size_t(std::max(0, end - first)));
+  for (int k = first; k < end; ++k) file_line_name(int16_t(k), ra.names[size_t(k - first)].data());
+  ra.next_job = ra.taken = first;
+  ra.match_limit = INT_MAX;
+  ra.waiting_for = -1;
+  ra.kept_bytes = 0;
+  ra.stop = false;
+  for (Slot& s : ra.slots) s = Slot{};
+  for (int i = 0; i < threads; ++i) {
+    try {
+      ra.workers.emplace_back(worker_main);
+    } catch (const std::system_error&) {
+      break;  // fewer workers, or none: the search reads the files itself
+    }
+  }
+}
+
+bool read_ahead_take(int16_t k, AheadFile* out, int64_t deadline_ns) {
+  if (ra.workers.empty()) {
+    ra.taken = k + 1;
+    *out = examine(k, ra.inline_buffer);
+    return true;
+  }
+  std::unique_lock<std::mutex> hold(ra.lock);
+  Slot& slot = ra.slots[k % READ_AHEAD_FILES];
+  if (!slot.done && k > ra.match_limit) {
+    // The file that matched did not hold a match after all (or changed):
+    // reading goes on past it.
+    ra.match_limit = INT_MAX;
+    ra.work_cv.notify_all();
+  }
+  const auto deadline = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline_ns));
+  ra.waiting_for = k;
+  while (!slot.done) {
+    if (ra.done_cv.wait_until(hold, deadline) == std::cv_status::timeout && !slot.done) {
+      ra.waiting_for = -1;
+      return false;
+    }
+  }
+  ra.waiting_for = -1;
+  *out = slot.result;
+  slot = Slot{};
+  ra.taken = k + 1;
+  ra.work_cv.notify_all();
+  return true;
+}
+
+void read_ahead_stop() {
+  {
+    std::lock_guard<std::mutex> hold(ra.lock);
+    ra.stop = true;
+  }
+  ra.work_cv.notify_all();
+  for (std::thread& t : ra.workers) t.join();
+  ra.workers.clear();
+  for (Slot& s : ra.slots) {
+    if (s.done && s.result.bytes != nullptr) byte_source_close(s.result.bytes);
+    s = Slot{};
+  }
+  ra.names.clear();
+  ra.names.shrink_to_fit();
+  free(ra.inline_buffer.data);
+  ra.inline_buffer.data = nullptr;
+  ra.inline_buffer.cap = 0;
+}
