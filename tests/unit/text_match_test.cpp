@@ -46,7 +46,10 @@ TEST(TextMatch, AgreesWithComparingAtEveryIndex) {
       const std::string period = std::string(2 + rng() % 12, 'a') + "B";
       for (size_t i = 0; i < s.size(); ++i) s[i] = period[i % period.size()];
       text.assign(period.size() + rng() % 40, 'a');
-      if (rng() % 2) text += "B";
+      // Found only where it is put, far in.
+      if (rng() % 2 && s.size() > text.size())
+        s.replace(s.size() - text.size() - rng() % (s.size() - text.size() + 1) % 20,
+                  text.size(), text);
     }
     const bool ignore_case = rng() % 2, whole_word = rng() % 3 == 0;
     const size_t from = len == 0 ? 0 : rng() % (len + 1);
