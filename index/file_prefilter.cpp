@@ -2,6 +2,7 @@
 // none of them holds the text.
 #include "index/file_prefilter.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "index/viewer_loader.h"
@@ -37,6 +38,14 @@ bool set_dirty(TextShape* sh) {
   return true;
 }
 
+// Ones in a 64-bit mask, without relying on a popcount instruction.
+int ones(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return int((x * 0x0101010101010101ull) >> 56);
+}
+
 }  // namespace
 
 void shape_feed(TextShape* sh, const uint8_t* d, size_t size, bool at_end) {
@@ -45,31 +54,38 @@ void shape_feed(TextShape* sh, const uint8_t* d, size_t size, bool at_end) {
 #ifdef __SSE2__
   const __m128i lf_byte = _mm_set1_epi8('\n'), cr_byte = _mm_set1_epi8('\r');
   const __m128i eof_byte = _mm_set1_epi8(0x1A), zero = _mm_setzero_si128();
-  // One byte past the block must be there, for a CR in its last place.
-  while (i + 17 <= size) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const unsigned bad = unsigned(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(x, eof_byte), _mm_cmpeq_epi8(x, zero))));
-    if (bad != 0 && set_dirty(sh)) return;
-    const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf_byte)));
-    const unsigned cr = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr_byte)));
+  // 64 bytes at a time; one byte past them must be there, for a CR in the
+  // last place.
+  while (i + 65 <= size) {
+    uint64_t lf = 0, cr = 0;
+    __m128i bad = zero;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16 * k));
+      bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi8(x, eof_byte), _mm_cmpeq_epi8(x, zero)));
+      lf |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf_byte)))) << (16 * k);
+      cr |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr_byte)))) << (16 * k);
+    }
+    if (_mm_movemask_epi8(bad) != 0 && set_dirty(sh)) return;
     if (cr != 0) {
-      const unsigned lf_next = (lf >> 1) | (d[i + 16] == '\n' ? 0x8000u : 0u);
+      const uint64_t lf_next = (lf >> 1) | (d[i + 64] == '\n' ? 1ull << 63 : 0);
       if ((cr & ~lf_next) != 0 && set_dirty(sh)) return;
     }
     if (lf == 0) {
-      if (i + 16 - sh->line_start > LONGEST_LINE + 1 && set_dirty(sh)) return;
-    } else if (sh->lines + __builtin_popcount(lf) < KEPT_LINES) {
-      // Lines that both begin and end in the block are shorter than it.
-      const size_t first = i + size_t(__builtin_ctz(lf));
-      if (first - sh->line_start > LONGEST_LINE && set_dirty(sh)) return;
-      sh->line_start = i + size_t(31 - __builtin_clz(lf)) + 1;
-      sh->lines += __builtin_popcount(lf);
+      if (i + 64 - sh->line_start > LONGEST_LINE && set_dirty(sh)) return;
     } else {
-      for (unsigned m = lf; m != 0; m &= m - 1)
-        if (line_feed(sh, i + size_t(__builtin_ctz(m)))) return;
+      const int feeds = ones(lf);
+      // A line that begins and ends among these bytes is shorter than 64.
+      const size_t first = i + size_t(__builtin_ctzll(lf));
+      if (first - sh->line_start > LONGEST_LINE && set_dirty(sh)) return;
+      if (sh->lines + feeds < KEPT_LINES) {
+        sh->line_start = i + size_t(63 - __builtin_clzll(lf)) + 1;
+        sh->lines += feeds;
+      } else {
+        for (uint64_t m = lf; m != 0; m &= m - 1)
+          if (line_feed(sh, i + size_t(__builtin_ctzll(m)))) return;
+      }
     }
-    i += 16;
+    i += 64;
   }
 #endif
   for (; i < size; ++i) {
@@ -100,23 +116,54 @@ void shape_feed(TextShape* sh, const uint8_t* d, size_t size, bool at_end) {
   }
 }
 
-PrefilterVerdict prefilter_verdict(const TextShape& shape, const MatchText& text,
-                                   const uint8_t* data, const std::atomic<bool>* stop) {
-  if (shape.dirty || !shape.done) return PREFILTER_UNSURE;
+namespace {
+
+bool holds_line_end(const MatchText& text) {
+  return memchr(text.text, '\r', text.n) != nullptr || memchr(text.text, '\n', text.n) != nullptr;
+}
+
+}  // namespace
+
+PrefilterVerdict prefilter_feed(Prefilter* p, const MatchText& text, const uint8_t* data,
+                                size_t size, bool at_end) {
+  TextShape& sh = p->shape;
+  shape_feed(&sh, data, size, at_end);
+  if (sh.dirty) return PREFILTER_UNSURE;
+  // A stored line never holds a CR or a line feed.
+  if (text.n == 0 || holds_line_end(text)) {
+    if (!sh.done) return PREFILTER_MORE;
+  } else {
+    // The bytes known to be clean and kept; a place is tried once the byte
+    // after the text is known too (or there is none).
+    const size_t known = sh.done ? sh.end : sh.scanned;
+    const size_t to = sh.done ? known : (known > text.n ? known - text.n : 0);
+    if (to > p->searched) {
+      if (match_find(text, data, known, p->searched, to) != SIZE_MAX) return PREFILTER_MATCH;
+      p->searched = to;
+    }
+    if (!sh.done) return PREFILTER_MORE;
+  }
   // The marker after the last kept line is searched like a line.
-  if (shape.full) {
+  if (sh.full) {
     const auto* marker = reinterpret_cast<const uint8_t*>(truncated_marker);
     const size_t len = strlen(truncated_marker);
     if (match_find(text, marker, len, 0, len) != SIZE_MAX) return PREFILTER_MATCH;
   }
-  // A stored line never holds a CR or a line feed.
-  if (memchr(text.text, '\r', text.n) != nullptr || memchr(text.text, '\n', text.n) != nullptr)
-    return PREFILTER_NONE;
-  constexpr size_t PIECE = 256 * 1024;
-  for (size_t from = 0; from < shape.end; from += PIECE) {
-    if (stop != nullptr && stop->load(std::memory_order_relaxed)) return PREFILTER_UNSURE;
-    const size_t to = shape.end - from > PIECE ? from + PIECE : shape.end;
-    if (match_find(text, data, shape.end, from, to) != SIZE_MAX) return PREFILTER_MATCH;
-  }
   return PREFILTER_NONE;
+}
+
+size_t prefilter_needed_from(const Prefilter& p) {
+  // The shape may still need a CR's place; a match starting at searched
+  // needs the byte before it.
+  size_t from = p.shape.scanned;
+  const size_t before = p.searched > 0 ? p.searched - 1 : 0;
+  return before < from ? before : from;
+}
+
+void prefilter_drop(Prefilter* p, size_t by) {
+  // line_start may lie before the buffer: offsets from it stay right in
+  // unsigned arithmetic.
+  p->shape.scanned -= by;
+  p->shape.line_start -= by;
+  p->searched -= by;
 }

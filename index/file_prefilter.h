@@ -6,7 +6,6 @@
 // bytes between the line feeds (a CR LF's CR dropped), so the text is in a
 // stored line exactly when it is in the bytes, whole words and case folding
 // included. Any other file is left to the loader and the line scan.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,11 +25,27 @@ struct TextShape {
 // Looks at data[shape->scanned, size); at_end: no byte follows data[size - 1].
 void shape_feed(TextShape* shape, const uint8_t* data, size_t size, bool at_end);
 
-enum PrefilterVerdict : uint8_t { PREFILTER_NONE, PREFILTER_MATCH, PREFILTER_UNSURE };
+enum PrefilterVerdict : uint8_t {
+  PREFILTER_MORE,    // the bytes so far do not tell: more are needed
+  PREFILTER_NONE,    // no stored line (nor the truncated marker after a full file) holds the text
+  PREFILTER_MATCH,   // a stored line does
+  PREFILTER_UNSURE,  // the file is not a clean one: only loading it tells
+};
 
-// For a shape that is done: NONE when no stored line (nor the truncated
-// marker that follows a full file) holds the text, MATCH when one does,
-// UNSURE for a dirty file. Looks at the bytes in pieces and gives up with
-// UNSURE as soon as *stop (if given) is set.
-PrefilterVerdict prefilter_verdict(const TextShape& shape, const MatchText& text,
-                                   const uint8_t* data, const std::atomic<bool>* stop);
+// The pre-filter of one file as its bytes come in, through a buffer that
+// keeps only what is still needed.
+struct Prefilter {
+  TextShape shape;
+  size_t searched = 0;  // places before this have been tried as the start of a match
+};
+
+// Looks at the bytes data[0, size), of which those before the previous
+// call's size were seen then (less what prefilter_drop dropped); at_end: no
+// byte follows. A match found in the clean bytes is a match whatever comes
+// after it, so the verdict can come before the end of the file.
+PrefilterVerdict prefilter_feed(Prefilter* p, const MatchText& text, const uint8_t* data,
+                                size_t size, bool at_end);
+// The bytes before this offset are not needed by later calls.
+size_t prefilter_needed_from(const Prefilter& p);
+// The first 'by' bytes have been dropped from the front of the buffer.
+void prefilter_drop(Prefilter* p, size_t by);

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,15 +22,17 @@
 
 namespace {
 
-// Read in steps of this size; a file's bytes up to its last kept line are
-// at most 4095 lines of 254 bytes and a line feed, plus one step.
-constexpr size_t READ_STEP = 128 * 1024;
+// Each worker reads through a buffer of this size, which is also the
+// largest file whose bytes are handed to the search when it matches.
+constexpr size_t BUFFER_SIZE = 64 * 1024;
 // The bytes of matching files handed to the search, at most, in one search.
 constexpr size_t KEEP_LIMIT = 2 * 1024 * 1024;
+// The search is woken when the file it waits for and this many after it
+// are done, not once per file.
+constexpr int WAKE_BATCH = 16;
 
 struct Buffer {
   char* data = nullptr;
-  size_t cap = 0;
   ~Buffer() { free(data); }
 };
 
@@ -60,51 +63,70 @@ ReadAhead ra;
 
 // Reads file k and gives its verdict. Runs on a worker, without the lock.
 AheadFile examine(int k, Buffer& buf) {
+  if (buf.data == nullptr) buf.data = static_cast<char*>(malloc(BUFFER_SIZE));
+  if (buf.data == nullptr) return {AHEAD_UNSURE, nullptr};
   ByteSource* source = open_source_bytes(ra.names[size_t(k - ra.first)].data());
   if (source == nullptr) return {AHEAD_MISSING, nullptr};
-  TextShape shape;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(buf.data);
+  Prefilter filter;
   size_t size = 0;
-  bool failed = false;
-  while (!shape.done) {
+  bool dropped = false, at_end = false;
+  PrefilterVerdict verdict = PREFILTER_MORE;
+  while (verdict == PREFILTER_MORE) {
     if (ra.stop.load(std::memory_order_relaxed)) {
-      failed = true;
+      verdict = PREFILTER_UNSURE;
       break;
     }
-    if (buf.cap - size < READ_STEP) {
-      const size_t cap = std::max(buf.cap * 2, size + READ_STEP);
-      char* grown = static_cast<char*>(realloc(buf.data, cap));
-      if (grown == nullptr) {
-        failed = true;
-        break;
-      }
-      buf.data = grown;
-      buf.cap = cap;
+    if (size == BUFFER_SIZE) {
+      const size_t from = prefilter_needed_from(filter);
+      memmove(buf.data, buf.data + from, size - from);
+      size -= from;
+      prefilter_drop(&filter, from);
+      dropped = true;
     }
     // A read error counts as the end of the file, as for the loader.
-    const long got = byte_source_read(source, buf.data + size, READ_STEP);
+    const long got = byte_source_read(source, buf.data + size, BUFFER_SIZE - size);
     if (got > 0) size += size_t(got);
-    shape_feed(&shape, reinterpret_cast<const uint8_t*>(buf.data), size, got <= 0);
+    at_end = got <= 0;
+    verdict = prefilter_feed(&filter, ra.text, bytes, size, at_end);
+  }
+  // A matching file that fits the buffer goes to the search as read.
+  if (verdict == PREFILTER_MATCH && !dropped) {
+    while (!at_end && size < BUFFER_SIZE) {
+      const long got = byte_source_read(source, buf.data + size, BUFFER_SIZE - size);
+      if (got > 0) size += size_t(got);
+      at_end = got <= 0;
+    }
   }
   byte_source_close(source);
-  if (failed) return {AHEAD_UNSURE, nullptr};
-  switch (prefilter_verdict(shape, ra.text, reinterpret_cast<const uint8_t*>(buf.data), &ra.stop)) {
+  switch (verdict) {
     case PREFILTER_NONE:
       return {AHEAD_NONE, nullptr};
-    case PREFILTER_UNSURE:
-      return {AHEAD_UNSURE, nullptr};
     case PREFILTER_MATCH:
       break;
+    default:
+      return {AHEAD_UNSURE, nullptr};
   }
+  if (dropped || !at_end) return {AHEAD_MATCH, nullptr};
   {
     std::lock_guard<std::mutex> hold(ra.lock);
     if (ra.kept_bytes + size > KEEP_LIMIT) return {AHEAD_MATCH, nullptr};
     ra.kept_bytes += size;
   }
-  // The bytes go to the search; the next file gets a new buffer.
-  ByteSource* bytes = byte_source_from_memory(buf.data, size);
+  // The buffer goes to the search; the next file gets a new one.
+  ByteSource* source_in_memory = byte_source_from_memory(buf.data, size);
   buf.data = nullptr;
-  buf.cap = 0;
-  return {AHEAD_MATCH, bytes};
+  return {AHEAD_MATCH, source_in_memory};
+}
+
+// Whether the search, waiting for file k, has enough to go on with.
+bool worth_waking(int k) {
+  if (!ra.slots[k % READ_AHEAD_FILES].done) return false;
+  for (int j = k + 1; j < k + WAKE_BATCH; ++j) {
+    if (j >= ra.end || j > ra.match_limit) return true;
+    if (!ra.slots[j % READ_AHEAD_FILES].done) return false;
+  }
+  return true;
 }
 
 bool job_ready() {
@@ -126,7 +148,7 @@ void worker_main() {
     slot.result = result;
     slot.done = true;
     if (result.kind == AHEAD_MATCH && k < ra.match_limit) ra.match_limit = k;
-    if (ra.waiting_for == k) ra.done_cv.notify_one();
+    if (ra.waiting_for >= 0 && worth_waking(ra.waiting_for)) ra.done_cv.notify_one();
   }
 }
 
@@ -204,5 +226,4 @@ void read_ahead_stop() {
   ra.names.shrink_to_fit();
   free(ra.inline_buffer.data);
   ra.inline_buffer.data = nullptr;
-  ra.inline_buffer.cap = 0;
 }
