@@ -2,6 +2,8 @@
 // fill, in index order.
 #include "index/read_ahead.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -155,7 +157,13 @@ void worker_main() {
 }  // namespace
 
 int read_ahead_default_threads() {
-  const int cores = int(std::thread::hardware_concurrency());
+  // The processors this process may run on, which a taskset or a container
+  // may make fewer than the machine's.
+  int cores = int(std::thread::hardware_concurrency());
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+#endif
   return std::clamp(cores - 1, 2, 4);
 }
 
