@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The comparison run of bench/compare.sh: brevadok's search end to end on a
 pseudo-terminal beside grep and ripgrep over the same files, warm cache, in
-one run; medians of RUNS runs and the ratios.
+one run; medians of RUNS runs and the ratios. Then how long Esc takes to
+stop a search on the collection that costs a careless search the most
+(ESC_DIR, written here: 2000 files of 4000 lines of 250 a's, searched for 71
+a's and a b, ignoring case).
 
-  compare.py BREVADOK DIR NEEDLE ABSENT RUNS
+  compare.py BREVADOK DIR NEEDLE ABSENT RUNS ESC_DIR
 """
 import os
 import statistics
@@ -22,10 +25,11 @@ def wall_ms(cmd, cwd):
 
 
 def main(argv):
-    if len(argv) != 6:
+    if len(argv) != 7:
         sys.stderr.write(__doc__)
         return 2
     binary, directory, needle, absent, runs = argv[1], argv[2], argv[3], argv[4], int(argv[5])
+    esc_dir = argv[6]
     binary = os.path.abspath(binary)
     env_cores = len(os.sched_getaffinity(0))
     modes = [("", [], False, False), ("-i", ["-i"], True, False), ("-w", ["-w"], False, True)]
@@ -47,7 +51,42 @@ def main(argv):
     for what, label, b, r, g in rows:
         print("%-14s %-3s %8.1f ms %7.1f ms %8.1f ms %9.2f %9.2f" % (what, label or "-", b, r, g,
                                                                       b / r, b / g))
+    write_esc_collection(esc_dir)
+    # A lone Esc byte counts as the Esc key once the terminal's escape delay
+    # (ESCDELAY, 25 ms by default) has passed; with 1 ms what remains is the
+    # program's own share.
+    for delay in ("25", "1"):
+        os.environ["ESCDELAY"] = delay
+        stops = []
+        for _ in range(runs):
+            for after in (20, 60, 150):
+                stops.append(pty_search.one_run(binary, esc_dir, "a" * 71 + "b", True, False,
+                                                False, after))
+        print("Esc to the status bar back (ESCDELAY %s), %d stops 20 to 150 ms into the search: "
+              "median %.1f ms, max %.1f ms" % (delay, len(stops), statistics.median(stops),
+                                               max(stops)))
+    del os.environ["ESCDELAY"]
     return 0
+
+
+def write_esc_collection(directory):
+    """2000 Files lines over 100 distinct files (each linked under 20
+    names), 1 MB each: 2 GB to search, 100 MB in the cache."""
+    os.makedirs(directory, exist_ok=True)
+    body = ("a" * 250 + "\n") * 4000
+    lines = ["| +++ Esc", "| ~~~ Esc", "|NOTES:", "", "/***/", "   S", "/***/", "/===/", "   G",
+             "/===/"]
+    for i in range(2000):
+        name = "A%04d.TXT" % i
+        lines.append("* %-12s generated" % name)
+        path = os.path.join(directory, name)
+        if i < 100:
+            with open(path, "w") as f:
+                f.write(body)
+        else:
+            os.link(os.path.join(directory, "A%04d.TXT" % (i % 100)), path)
+    with open(os.path.join(directory, "KORVELTA.NDX"), "w") as f:
+        f.write("\n".join(lines) + "\n")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@
 # pseudo-terminal (from the key that starts the search to the match drawn,
 # or the status bar back when nothing matches), beside `rg -F -c` and
 # `grep -rF -c` over the same files, plain, ignoring case (-i) and whole
-# words (-w), all with a warm cache, in one run; prints medians and ratios.
+# words (-w), all with a warm cache, in one run; prints medians and ratios,
+# and how long Esc takes to stop a search that costs the most.
 #
 #   bench/compare.sh [BENCH_BUILD_DIR] [RUNS]
 #   CPUS=0,1 bench/compare.sh ...     everything pinned to those CPUs
@@ -39,4 +40,4 @@ export LC_ALL=C
 cat "$coll"/* >/dev/null  # warm the cache
 pin=()
 [ -n "${CPUS:-}" ] && pin=(taskset -c "$CPUS")
-"${pin[@]}" python3 "$here/compare.py" "$brevadok" "$coll" "$needle" "$absent" "$runs"
+"${pin[@]}" python3 "$here/compare.py" "$brevadok" "$coll" "$needle" "$absent" "$runs" "$work/esc"

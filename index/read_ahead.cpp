@@ -2,7 +2,9 @@
 // fill, in index order.
 #include "index/read_ahead.h"
 
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <array>
@@ -179,6 +181,11 @@ void read_ahead_start(const MatchText& text, int16_t first, int16_t end, int thr
   ra.kept_bytes = 0;
   ra.stop = false;
   for (Slot& s : ra.slots) s = Slot{};
+  // Signals (a resize, Ctrl-C, a suspend) stay with the thread that runs
+  // the program; the workers are started with every one blocked.
+  sigset_t all, saved;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &saved);
   for (int i = 0; i < threads; ++i) {
     try {
       ra.workers.emplace_back(worker_main);
@@ -186,6 +193,7 @@ void read_ahead_start(const MatchText& text, int16_t first, int16_t end, int thr
       break;  // fewer workers, or none: the search reads the files itself
     }
   }
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 bool read_ahead_take(int16_t k, AheadFile* out, int64_t deadline_ns) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -193,6 +194,42 @@ TEST(SearchDifferential, GeneratedCollections) {
   EXPECT_GT(total.matches, 300);
   EXPECT_GT(total.aborts, 40);
   EXPECT_GT(total.searches - total.matches - total.aborts, 100);
+}
+
+}  // namespace
+
+namespace {
+
+int entries(const char* dir) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    (void)e;
+    ++n;
+  }
+  return n;
+}
+
+// However a search ends, it leaves no file open and no thread running:
+// a match, the end of the collection, Esc while files are read ahead.
+TEST(SearchDifferential, NothingLeftOpenOrRunning) {
+  std::vector<std::string> lines;
+  std::vector<DiffFile> files;
+  for (int i = 0; i < 200; ++i) {
+    lines.push_back("* F" + std::to_string(i) + ".C   a file");
+    files.push_back({"F" + std::to_string(i) + ".C", many_lines(300, "some text of a line")});
+  }
+  files[150].bytes += "the needle\n";
+  const int fds = entries("/proc/self/fd"), tasks = entries("/proc/self/task");
+  for (int esc : {-1, 0, 3, 40}) {
+    const std::vector<DiffSearch> chain = {find("needle"), next(esc), next(), find("absent"),
+                                           next(esc)};
+    for (int threads : {1, 3}) {
+      DiffStats stats;
+      ASSERT_EQ(search_differential(lines, files, chain, threads, &stats), "");
+      EXPECT_EQ(entries("/proc/self/fd"), fds) << "Esc " << esc << ", threads " << threads;
+      EXPECT_EQ(entries("/proc/self/task"), tasks);
+    }
+  }
 }
 
 }  // namespace
