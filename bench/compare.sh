@@ -22,7 +22,8 @@ for tool in "$gen" "$brevadok"; do
   [ -x "$tool" ] || { echo "compare.sh: $tool not built (make bench)" >&2; exit 2; }
 done
 for tool in rg grep python3; do
-  command -v "$tool" >/dev/null || { echo "compare.sh: $tool missing (scripts/install-deps)" >&2; exit 2; }
+  command -v "$tool" >/dev/null ||
+    { echo "compare.sh: $tool missing (scripts/install-deps)" >&2; exit 2; }
 done
 gen=$(cd "$(dirname "$gen")" && pwd)/$(basename "$gen")
 brevadok=$(cd "$(dirname "$brevadok")" && pwd)/$(basename "$brevadok")

@@ -129,8 +129,8 @@ End search_files() {
   const int16_t files = window_table[WIN_FILES].count;
   int16_t k = int16_t(search_file + 1);
   if (k >= files) return End::COLLECTION;
-  read_ahead_start(search_match_text(), k, files, search_threads >= 0 ? search_threads
-                                                                       : read_ahead_default_threads());
+  const int threads = search_threads >= 0 ? search_threads : read_ahead_default_threads();
+  read_ahead_start(search_match_text(), k, files, threads);
   int16_t last_tried = -1;
   bool viewer_is_last_tried = false;
   End end = End::COLLECTION;

@@ -210,7 +210,8 @@ bool read_ahead_take(int16_t k, AheadFile* out, int64_t deadline_ns) {
     ra.match_limit = INT_MAX;
     ra.work_cv.notify_all();
   }
-  const auto deadline = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline_ns));
+  const auto deadline =
+      std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline_ns));
   ra.waiting_for = k;
   while (!slot.done) {
     if (ra.done_cv.wait_until(hold, deadline) == std::cv_status::timeout && !slot.done) {

@@ -113,7 +113,8 @@ std::string search_differential(const std::vector<std::string>& files_lines,
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
   };
-  std::string index = "| +++ Differential\n| ~~~ Search\n|NOTES:\n\n/***/\n   S\n/***/\n/===/\n   G\n/===/\n";
+  std::string index =
+      "| +++ Differential\n| ~~~ Search\n|NOTES:\n\n/***/\n   S\n/***/\n/===/\n   G\n/===/\n";
   for (const std::string& line : files_lines) index += line + "\n";
   write("KORVELTA.NDX", index);
   for (const DiffFile& f : files) write(f.name, f.bytes);

@@ -45,8 +45,8 @@ TEST(SearchDifferential, ReadingRules) {
     bool ignore_case, whole_word, found;
   } cases[] = {
       {"a lone CR joins its neighbours", "ne\redle x\n", "needle", false, false, true},
-      {"a lone CR in the vector scan", "x ne\redle, and then some forty more bytes of text\n", "needle",
-       false, true, true},
+      {"a lone CR in the vector scan", "x ne\redle, and then some forty more bytes of text\n",
+       "needle", false, true, true},
       {"CR LF lines", "one\r\nneedle\r\n", "needle", false, true, true},
       {"CR only: one line", "a\rb\rneedle\r", "ab", false, false, true},
       {"after Ctrl-Z nothing", "a\n\x1Aneedle\n", "needle", false, false, false},
@@ -55,7 +55,8 @@ TEST(SearchDifferential, ReadingRules) {
       {"the second piece", std::string(255, 'x') + "needle\n", "needle", false, true, true},
       {"line 4095 kept", many_lines(4094, "aa") + "needle\n", "needle", false, false, true},
       {"line 4096 cut", many_lines(4095, "aa") + "needle\n", "needle", false, false, false},
-      {"CR LF, line 4096 cut", many_lines(4095, "aa", "\r\n") + "needle\r\n", "needle", false, false, false},
+      {"CR LF, line 4096 cut", many_lines(4095, "aa", "\r\n") + "needle\r\n", "needle", false,
+       false, false},
       {"the truncated marker", many_lines(4095, "aa"), "File trunc", false, false, true},
       {"the marker, folded", many_lines(5000, "aa"), "file TRUNCATED", true, true, true},
       {"whole word at a CR LF", "x needle\r\n", "needle", false, true, true},
@@ -67,7 +68,8 @@ TEST(SearchDifferential, ReadingRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<std::string> lines = {"* A.C    first", "* MISSING.C gone", "* B.C    second"};
+    const std::vector<std::string> lines = {"* A.C    first", "* MISSING.C gone",
+                                            "* B.C    second"};
     const std::vector<DiffFile> files = {{"A.C", c.bytes}, {"B.C", "nothing here\n"}};
     std::vector<DiffSearch> chain = {find(c.text, c.ignore_case, c.whole_word), next(), next(),
                                      next()};
@@ -184,7 +186,8 @@ TEST(SearchDifferential, GeneratedCollections) {
       d.other_hold = g.pick(6) == 0 ? int(g.pick(10)) : -1;
       chain.push_back(d);
       const unsigned nexts = g.pick(8);
-      for (unsigned n = 0; n < nexts; ++n) chain.push_back(next(g.pick(5) == 0 ? int(g.pick(30)) : -1));
+      for (unsigned n = 0; n < nexts; ++n)
+        chain.push_back(next(g.pick(5) == 0 ? int(g.pick(30)) : -1));
     }
     const int threads = int(g.pick(4));
     const std::string fault = search_differential(lines, files, chain, threads, &total);
