@@ -113,6 +113,9 @@ void shape_feed(TextShape* sh, const uint8_t* d, size_t size, bool at_end) {
   if (at_end && i == size) {
     sh->done = true;
     sh->end = size;
+    // A last line without its line feed is a stored line too: as the
+    // 4095th it is followed by the marker.
+    if (sh->lines == KEPT_LINES - 1 && size != sh->line_start) sh->full = true;
   }
 }
 

@@ -58,6 +58,9 @@ TEST(SearchDifferential, ReadingRules) {
       {"CR LF, line 4096 cut", many_lines(4095, "aa", "\r\n") + "needle\r\n", "needle", false,
        false, false},
       {"the truncated marker", many_lines(4095, "aa"), "File trunc", false, false, true},
+      {"the marker after a last line without its end", many_lines(4094, "aa") + "aa",
+       "File trunc", false, false, true},
+      {"no marker after 4094 lines", many_lines(4094, "aa"), "File trunc", false, false, false},
       {"the marker, folded", many_lines(5000, "aa"), "file TRUNCATED", true, true, true},
       {"whole word at a CR LF", "x needle\r\n", "needle", false, true, true},
       {"not a whole word", "needles\nneedle_\n_needle\n", "needle", false, true, false},
@@ -100,12 +103,12 @@ struct Generator {
   // kind of byte or line the pre-filter does not cover, or all of them.
   std::string content() {
     std::string out;
-    if (pick(20) == 0) {  // long: about the line limit
-      static const int counts[] = {4094, 4095, 4096, 4500};
-      const int n = counts[pick(4)];
+    if (pick(12) == 0) {  // long: about the line limit
+      static const int counts[] = {4094, 4094, 4095, 4096, 4500};
+      const int n = counts[pick(5)];
       const std::string end = pick(2) ? "\n" : "\r\n";
       for (int i = 0; i < n; ++i) out += (i % 997 == 5 ? word() : "aa") + end;
-      if (pick(2)) out += word() + end;
+      if (pick(2)) out += word() + (pick(2) ? end : "");
       return out;
     }
     const unsigned flavour = pick(8);
