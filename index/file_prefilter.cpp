@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "index/byte_source.h"
 #include "index/viewer_loader.h"
 
 #ifdef __SSE2__
@@ -153,6 +154,38 @@ PrefilterVerdict prefilter_feed(Prefilter* p, const MatchText& text, const uint8
     if (match_find(text, marker, len, 0, len) != SIZE_MAX) return PREFILTER_MATCH;
   }
   return PREFILTER_NONE;
+}
+
+PrefilterVerdict prefilter_loose(ByteSource* source, const MatchText& text, char* buffer,
+                                 size_t size, const std::atomic<bool>& stop) {
+  if (text.n == 0 || holds_line_end(text)) return PREFILTER_NONE;
+  MatchText loose = text;
+  loose.whole_word = false;
+  // Whether a file this long has the marker is not known here.
+  const auto* marker = reinterpret_cast<const uint8_t*>(truncated_marker);
+  if (match_find(loose, marker, strlen(truncated_marker), 0, strlen(truncated_marker)) != SIZE_MAX)
+    return PREFILTER_UNSURE;
+  const size_t overlap = text.n - 1;  // a match may begin in the bytes of the last read
+  auto* hay = reinterpret_cast<uint8_t*>(buffer);
+  size_t have = 0;
+  for (;;) {
+    if (stop.load(std::memory_order_relaxed)) return PREFILTER_UNSURE;
+    if (have > overlap) {
+      memmove(hay, hay + have - overlap, overlap);
+      have = overlap;
+    }
+    const long got = byte_source_read(source, buffer + have, size - have);
+    if (got <= 0) return PREFILTER_NONE;
+    const uint8_t* in = hay + have;
+    const void* eof = memchr(in, 0x1A, size_t(got));
+    const size_t n = eof != nullptr ? size_t(static_cast<const uint8_t*>(eof) - in) : size_t(got);
+    size_t out = have;
+    for (size_t i = 0; i < n; ++i)
+      if (in[i] != '\r') hay[out++] = in[i];
+    if (match_find(loose, hay, out, 0, out) != SIZE_MAX) return PREFILTER_UNSURE;
+    if (eof != nullptr) return PREFILTER_NONE;
+    have = out;
+  }
 }
 
 size_t prefilter_needed_from(const Prefilter& p) {

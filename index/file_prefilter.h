@@ -6,6 +6,7 @@
 // bytes between the line feeds (a CR LF's CR dropped), so the text is in a
 // stored line exactly when it is in the bytes, whole words and case folding
 // included. Any other file is left to the loader and the line scan.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -45,6 +46,15 @@ struct Prefilter {
 // after it, so the verdict can come before the end of the file.
 PrefilterVerdict prefilter_feed(Prefilter* p, const MatchText& text, const uint8_t* data,
                                 size_t size, bool at_end);
+// The second look at a file that is not a clean one, over all its bytes
+// from source (read through buffer, of size bytes, at least 256): NONE when
+// the text, whole word or not, is nowhere in the bytes before the first
+// Ctrl-Z once every CR is dropped, of which every stored line is a part; else
+// UNSURE. Also UNSURE once *stop is set.
+struct ByteSource;
+PrefilterVerdict prefilter_loose(ByteSource* source, const MatchText& text, char* buffer,
+                                 size_t size, const std::atomic<bool>& stop);
+
 // The bytes before this offset are not needed by later calls.
 size_t prefilter_needed_from(const Prefilter& p);
 // The first 'by' bytes have been dropped from the front of the buffer.

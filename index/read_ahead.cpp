@@ -103,6 +103,13 @@ AheadFile examine(int k, Buffer& buf) {
     }
   }
   byte_source_close(source);
+  if (verdict == PREFILTER_UNSURE && filter.shape.dirty) {
+    // A file the proof does not cover gets a second, looser look.
+    source = open_source_bytes(ra.names[size_t(k - ra.first)].data());
+    if (source == nullptr) return {AHEAD_UNSURE, nullptr};
+    verdict = prefilter_loose(source, ra.text, buf.data, BUFFER_SIZE, ra.stop);
+    byte_source_close(source);
+  }
   switch (verdict) {
     case PREFILTER_NONE:
       return {AHEAD_NONE, nullptr};

@@ -69,6 +69,23 @@ TEST(SearchDifferential, ReadingRules) {
       {"a CR in the text", "ab\r\n", "b\r", false, false, false},
       {"a last line without its end", "x\nneedle", "needle", false, false, true},
   };
+  // A file that is not clean, with the text across the end of the first
+  // 64 KiB the second look reads.
+  std::string across = std::string("x\0y\n", 4);
+  while (across.size() < 65536 - 5) across += std::string(199, 'c') + "\n";
+  across.resize(65536 - 5, 'c');
+  across += " needle\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } more[] = {{"the text across a read", across}};
+  for (const auto& c : more) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> lines = {"* A.C    first"};
+    DiffStats stats;
+    EXPECT_EQ(search_differential(lines, {{"A.C", c.bytes}}, {find("needle")}, 2, &stats), "");
+    EXPECT_EQ(stats.matches, 1);
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> lines = {"* A.C    first", "* MISSING.C gone",
