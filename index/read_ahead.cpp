@@ -11,11 +11,11 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
-#include <system_error>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -63,7 +63,15 @@ struct ReadAhead {
   Buffer inline_buffer;  // for a search without workers
 };
 
-ReadAhead ra;
+// Never destroyed: nothing of it may go away under a worker while the
+// program ends.
+ReadAhead& ra = *new ReadAhead;
+
+// The program may end in the middle of a search (a signal seen at a key
+// poll): the workers are stopped first, before anything they use is gone.
+void stop_at_exit() {
+  if (!ra.workers.empty()) read_ahead_stop();
+}
 
 // Reads file k and gives its verdict. Runs on a worker, without the lock.
 AheadFile examine(int k, Buffer& buf) {
@@ -188,6 +196,8 @@ void read_ahead_start(const MatchText& text, int16_t first, int16_t end, int thr
   ra.kept_bytes = 0;
   ra.stop = false;
   for (Slot& s : ra.slots) s = Slot{};
+  static bool exit_hook = false;
+  if (!exit_hook && threads > 0) exit_hook = atexit(stop_at_exit) == 0;
   // Signals (a resize, Ctrl-C, a suspend) stay with the thread that runs
   // the program; the workers are started with every one blocked.
   sigset_t all, saved;
