@@ -5,7 +5,9 @@
 // CR LF, every line shorter than 255 bytes. There the stored lines are the
 // bytes between the line feeds (a CR LF's CR dropped), so the text is in a
 // stored line exactly when it is in the bytes, whole words and case folding
-// included. Any other file is left to the loader and the line scan.
+// included. Any other file gets a looser look that can only tell that the
+// text is in none of its lines; what neither tells is left to the loader
+// and the line scan.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +30,7 @@ void shape_feed(TextShape* shape, const uint8_t* data, size_t size, bool at_end)
 
 enum PrefilterVerdict : uint8_t {
   PREFILTER_MORE,    // the bytes so far do not tell: more are needed
-  PREFILTER_NONE,    // no stored line (nor the truncated marker after a full file) holds the text
+  PREFILTER_NONE,    // no stored line (nor the marker after a full file) holds the text
   PREFILTER_MATCH,   // a stored line does
   PREFILTER_UNSURE,  // the file is not a clean one: only loading it tells
 };
@@ -50,7 +52,7 @@ PrefilterVerdict prefilter_feed(Prefilter* p, const MatchText& text, const uint8
 // from source (read through buffer, of size bytes, at least 256): NONE when
 // the text, whole word or not, is nowhere in the bytes before the first
 // Ctrl-Z once every CR is dropped, of which every stored line is a part; else
-// UNSURE. Also UNSURE once *stop is set.
+// UNSURE. Also UNSURE once stop is set.
 struct ByteSource;
 PrefilterVerdict prefilter_loose(ByteSource* source, const MatchText& text, char* buffer,
                                  size_t size, const std::atomic<bool>& stop);
