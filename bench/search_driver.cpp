@@ -11,7 +11,8 @@
 //       runs the key loop over the keys (then Alt-X) and prints the screen.
 //       Keys: up down pgup pgdn home end left right enter esc f1 f2 f3 f4 f n
 //       y bs del, text:CHARS, hold:N (the next key is pressed during a
-//       search and arrives after N polls, one per line searched).
+//       search and arrives after N key polls; the search polls about once a
+//       millisecond).
 #include <unistd.h>
 
 #include <climits>
