@@ -19,8 +19,11 @@ build: deps
 	@$(call configure,debug)
 	@$(call build,debug)
 
-run: build
-	cd examples && ../$(BUILD_ROOT)/debug/brevadok
+# The optimized program, as a user gets it; the tests keep the debug build.
+run: deps
+	@$(call configure,release)
+	@$(call build,release)
+	cd examples && ../$(BUILD_ROOT)/release/brevadok
 
 test: build
 	ctest --test-dir $(BUILD_ROOT)/debug --output-on-failure -j $(JOBS)

@@ -2,7 +2,10 @@
 # Memory checks on whole processes:
 #  - peak resident memory of a full search over the largest collection
 #    (2048 files, the needle in the last line of the last one) must stay
-#    under 16 MiB;
+#    under 16 MiB, and so must searches over 2048 files of 1 MiB each
+#    (each name a link to one file): lines of C text far past the 4095 the
+#    viewer keeps, and lines too long for the pre-filter, so that every file
+#    goes through the viewer loader;
 #  - valgrind's memcheck on a scripted browsing run (lists, viewer, Notes,
 #    find and next, Esc in a search) must show no invalid read or write.
 #
@@ -21,6 +24,23 @@ status=0
 peak_kb=$(/usr/bin/time -f %M "$driver" "$work/largest" xyzzy_needle 2>&1 >/dev/null | tail -1)
 printf 'peak resident memory of a full search: %d KiB (limit 16384 KiB)\n' "$peak_kb"
 [ "$peak_kb" -lt 16384 ] || status=1
+
+for kind in lines long; do
+  big=$work/big-$kind
+  "$gen" "$big" --lines 1 --spread 0 >/dev/null
+  if [ $kind = lines ]; then
+    yes '	for (i = 0; i < count; i++) total += weight[i] * value[i];' | head -c 1048576 >"$work/one"
+  else
+    yes "$(printf '%0300d' 7)" | head -c 1048576 >"$work/one"
+  fi
+  for f in "$big"/TEXT*.C; do ln -f "$work/one" "$f"; done
+  for mode in "" --ignore-case; do
+    peak_kb=$(/usr/bin/time -f %M "$driver" $mode "$big" absent_text 2>&1 >/dev/null | tail -1)
+    printf 'peak resident memory, 2048 files of 1 MiB (%s%s): %d KiB (limit 16384 KiB)\n' \
+      "$kind" "${mode:+, $mode}" "$peak_kb"
+    [ "$peak_kb" -lt 16384 ] || status=1
+  done
+done
 
 keys='down down enter enter end pgup enter pgdn right right left esc f4 pgdn esc
       f1 down enter enter enter f text:xyzzy_needle enter y n n n esc esc

@@ -2,15 +2,17 @@
 // run, on the script host, for timing and memory measurements of the whole
 // process.
 //
-//   search_driver [--ignore-case] [--whole-word] [--time] DIR TEXT
+//   search_driver [--ignore-case] [--whole-word] [--time] [--threads N] DIR TEXT
 //       loads DIR/KORVELTA.NDX and searches for TEXT from the first file, as
 //       F does outside the viewer; prints where the match is, exit code 0 on
-//       a match, 1 without one.
+//       a match, 1 without one. --threads sets the number of threads that read
+//       ahead (0: none; default: as the program chooses).
 //   search_driver --keys 'KEY ...' DIR
 //       runs the key loop over the keys (then Alt-X) and prints the screen.
 //       Keys: up down pgup pgdn home end left right enter esc f1 f2 f3 f4 f n
 //       y bs del, text:CHARS, hold:N (the next key is pressed during a
-//       search and arrives after N polls, one per line searched).
+//       search and arrives after N key polls; the search polls about once a
+//       millisecond).
 #include <unistd.h>
 
 #include <climits>
@@ -34,7 +36,7 @@ namespace {
 
 int usage() {
   fprintf(stderr,
-          "usage: search_driver [--ignore-case] [--whole-word] [--time] DIR TEXT\n"
+          "usage: search_driver [--ignore-case] [--whole-word] [--time] [--threads N] DIR TEXT\n"
           "       search_driver --keys 'KEY ...' DIR\n");
   return 2;
 }
@@ -139,6 +141,8 @@ int main(int argc, char** argv) {
       word = true;
     } else if (strcmp(argv[i], "--time") == 0) {
       timing = true;
+    } else if (strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+      search_threads = atoi(argv[++i]);
     } else if (strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
       keys = argv[++i];
     } else {

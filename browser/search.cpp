@@ -1,4 +1,7 @@
+// The full-text search over the files of the collection in index order.
 #include "browser/search.h"
+
+#include <time.h>
 
 #include <cstdio>
 #include <cstring>
@@ -6,6 +9,7 @@
 #include "browser/layout.h"
 #include "browser/screen_clip.h"
 #include "browser/status_bar.h"
+#include "index/read_ahead.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "screen/screen.h"
@@ -19,8 +23,19 @@ int16_t search_line = 0;
 int16_t search_col = 0;
 uint8_t match_found = 0;
 
+static int64_t monotonic_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);  // from the vDSO: no system call
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+int64_t (*search_clock_ns)() = monotonic_ns;
+int search_threads = -1;
+
 static constexpr uint8_t STATUS_ATTR = 0x70;
 static constexpr uint8_t BUSY_ATTR = 0xF0;
+// The keyboard is asked this often while the search runs.
+static constexpr int64_t POLL_NS = 1'000'000;
 
 void reset_search_state() {
   find_text[0] = '\0';
@@ -33,33 +48,147 @@ void reset_search_state() {
   match_found = 0;
 }
 
-// Set when the file the search has just loaded holds the text in none of
-// its lines: they are then passed over without a scan each (still one key
-// poll per line), which gives the same result as scanning them. The marker
-// lines are always scanned.
-static bool file_without_text = false;
+namespace {
 
-// Moves on to the next file that can be opened; false at the end of the
-// collection, where the position goes back to its start.
-static bool next_file() {
-  bool more = true;
-  for (;;) {
-    ++search_file;
-    if (search_file >= window_table[WIN_FILES].count) {
-      search_file = -1;
-      more = false;
+// One run of search_next. The position (search_file, search_line,
+// search_col) always stands where a search that examines every line and
+// asks for a key after each one could stand; Esc stops the search at the
+// first such place after the key was read.
+struct Run {
+  int64_t next_poll;
+  bool esc;            // Esc was read: stop at the next place a search may stop
+  bool can_stop;       // a line (or a whole file) has been examined since the start
+  bool viewer_holds;   // the viewer holds search_file as loaded for this search
+  char name[13];       // the file the search has reached, for the status row
+  bool name_pending;   // not written yet
+};
+Run run;
+
+// Asks for a key, writing the name of the file reached first. Keys other
+// than Esc are dropped.
+void poll_keys() {
+  if (run.name_pending) {
+    char text[16];
+    snprintf(text, sizeof text, "%-12s", run.name);
+    put_text(15, screen_rows, STATUS_ATTR, text);
+    run.name_pending = false;
+  }
+  if (scr_key_ready() && scr_read_key() == KEY_ESC) run.esc = true;
+  run.next_poll = search_clock_ns() + POLL_NS;
+}
+
+// True when Esc stops the search here.
+bool poll_and_stop() {
+  if (!run.esc && search_clock_ns() >= run.next_poll) poll_keys();
+  return run.esc && run.can_stop;
+}
+
+void reached(int16_t file, const char* name) {
+  search_file = file;
+  snprintf(run.name, sizeof run.name, "%s", name);
+  run.name_pending = true;
+}
+
+enum class End { MATCH, COLLECTION, ESC };
+
+// Scans the viewer's lines from search_line, search_col on. Returns true
+// when the search ends here (a match, or Esc).
+bool scan_viewer(bool text_absent, End* end) {
+  const Window& viewer = window_table[WIN_VIEWER];
+  while (search_line < viewer.count) {
+    const char* line = viewer.lines[search_line];
+    const bool owned = line != truncated_marker && line != not_found_marker;
+    const int16_t at = text_absent && owned ? -1 : find_in_line(line, search_col);
+    if (at >= 0) {
+      search_col = at;
+      *end = End::MATCH;
+      return true;
+    }
+    search_col = 0;
+    ++search_line;
+    run.can_stop = true;
+    if (poll_and_stop()) {
+      *end = End::ESC;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A file without lines still takes one pass of the search.
+bool pass_empty_file(End* end) {
+  search_line = 1;
+  run.can_stop = true;
+  if (!poll_and_stop()) return false;
+  *end = End::ESC;
+  return true;
+}
+
+// The files after search_file, read ahead. Returns how the search ended.
+End search_files() {
+  const int16_t files = window_table[WIN_FILES].count;
+  int16_t k = int16_t(search_file + 1);
+  if (k >= files) return End::COLLECTION;
+  const int threads = search_threads >= 0 ? search_threads : read_ahead_default_threads();
+  read_ahead_start(search_match_text(), k, files, threads);
+  int16_t last_tried = -1;
+  bool viewer_is_last_tried = false;
+  End end = End::COLLECTION;
+  for (; k < files; ++k) {
+    AheadFile f;
+    bool stopped = false;
+    while (!read_ahead_take(k, &f, run.next_poll)) {
+      if (poll_and_stop()) {
+        stopped = true;
+        break;
+      }
+      if (run.esc) run.next_poll = search_clock_ns() + POLL_NS;  // only waits from here on
+    }
+    if (stopped) {
+      end = End::ESC;
       break;
     }
-    if (load_viewer_file(search_file)) break;
+    last_tried = k;
+    viewer_is_last_tried = false;
+    if (f.kind == AHEAD_MISSING) continue;
+    if (f.kind == AHEAD_NONE) {
+      // Every line of it examined, none matching.
+      char name[13];
+      file_line_name(k, name);
+      reached(k, name);
+      run.viewer_holds = false;
+      run.can_stop = true;
+      if (poll_and_stop()) {
+        end = End::ESC;
+        break;
+      }
+      continue;
+    }
+    viewer_is_last_tried = true;
+    run.viewer_holds = false;
+    if (!load_viewer_bytes(k, f.bytes)) continue;
+    reached(k, viewer_name);
+    run.viewer_holds = true;
+    search_line = 0;
+    search_col = 0;
+    if (window_table[WIN_VIEWER].count == 0) {
+      if (pass_empty_file(&end)) break;
+      continue;
+    }
+    const bool absent =
+        f.kind == AHEAD_UNSURE && !viewer_lines_may_contain(find_text, find_len, !case_sensitive);
+    if (scan_viewer(absent, &end)) break;
   }
-  file_without_text = more && !viewer_lines_may_contain(find_text, find_len, !case_sensitive);
-  char name[16];
-  snprintf(name, sizeof name, "%-12s", viewer_name);
-  put_text(15, screen_rows, STATUS_ATTR, name);
-  search_line = 0;
-  search_col = 0;
-  return more;
+  read_ahead_stop();
+  if (end == End::COLLECTION && last_tried >= 0 && !viewer_is_last_tried) {
+    // The viewer ends with the last file the search tried, as when every
+    // file goes through it.
+    load_viewer_file(last_tried);
+  }
+  return end;
 }
+
+}  // namespace
 
 void search_next() {
   clear_screen_row(screen_rows, STATUS_ATTR);
@@ -72,32 +201,38 @@ void search_next() {
   if (search_file != -1 && search_file != viewer_file) load_viewer_file(search_file);
 
   match_found = 0;
-  file_without_text = false;
   ++search_col;
-  const Window& viewer = window_table[WIN_VIEWER];
-  bool done = false;
-  bool aborted = false;
-  while (!done) {
-    if (search_file == -1 || search_line >= viewer.count) done = !next_file();
-    if (!done && search_line < viewer.count) {
-      const char* line = viewer.lines[search_line];
-      const bool owned = line != truncated_marker && line != not_found_marker;
-      const int16_t at = file_without_text && owned ? -1 : find_in_line(line, search_col);
-      if (at >= 0) {
-        search_col = at;
-        match_found = 1;
-        done = true;
-      }
+  run = Run{};
+  run.next_poll = search_clock_ns() + POLL_NS;
+  run.viewer_holds = search_file != -1;
+  End end = End::COLLECTION;
+  // The rest of the file the search stands in, then the files after it.
+  if (search_file == -1 || !scan_viewer(false, &end)) end = search_files();
+
+  if (end == End::ESC) {
+    if (!run.viewer_holds) {
+      // The file was passed over on its bytes alone: the viewer gets it, and
+      // the search stands after its last line.
+      load_viewer_file(search_file);
+      const int16_t count = window_table[WIN_VIEWER].count;
+      search_line = count > 0 ? count : 1;
     }
-    if (!done) {
+    // Resuming after an abort starts with the first character of the next
+    // line, which the step past the last match would otherwise skip.
+    search_col = -1;
+  } else {
+    if (end == End::MATCH) {
+      match_found = 1;
+    } else {
+      search_file = -1;
+      search_line = 0;
       search_col = 0;
-      ++search_line;
+      snprintf(run.name, sizeof run.name, "%s", viewer_name);
+      run.name_pending = true;
     }
-    if (scr_key_ready() && scr_read_key() == KEY_ESC && !done) done = aborted = true;
+    // The last poll, after the match line or at the end of the collection.
+    poll_keys();
   }
-  // Resuming after an abort starts with the first character of the next
-  // line, which the step past the last match would otherwise skip.
-  if (aborted) search_col = -1;
 
   draw_status_bar();
   if (!match_found && current_window == WIN_VIEWER && viewer_file != shown_before &&

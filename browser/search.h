@@ -25,6 +25,15 @@ void highlight_match(uint8_t row, int16_t line);
 // The first match of find_text in line at an index from 'from' on, with the
 // current options (case_sensitive, whole_word); -1 if there is none.
 int16_t find_in_line(const char* line, int16_t from);
+// The find text and options as find_in_line compares them.
+struct MatchText;
+const MatchText& search_match_text();
+
+// The clock the search asks for a key by (nanoseconds, CLOCK_MONOTONIC),
+// and how many threads read files ahead of it (-1: as suits the machine,
+// 0: none). Tests replace them.
+extern int64_t (*search_clock_ns)();
+extern int search_threads;
 
 // Puts the search state back to its start values (tests, fuzzers).
 void reset_search_state();

@@ -1,4 +1,5 @@
-// Byte sources over regular files, and the calls every kind of source shares.
+// Byte sources over regular files and over bytes in memory, and the calls
+// every kind of source shares.
 #include "index/byte_source.h"
 
 #include <fcntl.h>
@@ -6,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "index/byte_source_ops.h"
@@ -34,6 +37,30 @@ void file_close(ByteSource* source) {
 
 const ByteSourceOps file_ops = {file_read, file_close};
 
+struct MemorySource {
+  ByteSource base;
+  char* data;  // owned
+  size_t size;
+  size_t pos;
+};
+
+long memory_read(ByteSource* source, char* buffer, size_t size) {
+  MemorySource* memory = reinterpret_cast<MemorySource*>(source);
+  const size_t left = memory->size - memory->pos;
+  const size_t n = size < left ? size : left;
+  if (n > 0) memcpy(buffer, memory->data + memory->pos, n);
+  memory->pos += n;
+  return static_cast<long>(n);
+}
+
+void memory_close(ByteSource* source) {
+  MemorySource* memory = reinterpret_cast<MemorySource*>(source);
+  free(memory->data);
+  delete memory;
+}
+
+const ByteSourceOps memory_ops = {memory_read, memory_close};
+
 }  // namespace
 
 ByteSource* byte_source_open_file(const char* path) {
@@ -47,6 +74,15 @@ ByteSource* byte_source_open_file(const char* path) {
   FileSource* source = new (std::nothrow) FileSource{{&file_ops}, fd};
   if (source == nullptr) {
     close(fd);
+    return nullptr;
+  }
+  return &source->base;
+}
+
+ByteSource* byte_source_from_memory(char* data, size_t size) {
+  MemorySource* source = new (std::nothrow) MemorySource{{&memory_ops}, data, size, 0};
+  if (source == nullptr) {
+    free(data);
     return nullptr;
   }
   return &source->base;

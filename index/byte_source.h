@@ -1,6 +1,6 @@
 #pragma once
-// Where the bytes of a text come from: a regular file on disk, or a member of
-// a ZIP archive (index/zip_archive.h). The line reader reads through it, and
+// Where the bytes of a text come from: a regular file on disk, a member of a
+// ZIP archive (index/zip_archive.h), or bytes already read into memory. The line reader reads through it, and
 // so may a search reading files ahead on other threads: a source is used by
 // one thread at a time, but sources of either kind may be opened, read and
 // closed on several threads at once.
@@ -11,6 +11,10 @@ struct ByteSource;
 // Opens a regular file for reading; null if it cannot be opened or is not a
 // regular file (never blocks on a FIFO or a device).
 ByteSource* byte_source_open_file(const char* path);
+
+// A source over size bytes at data, a block from malloc that the source now
+// owns and frees when it is closed (also when this fails: null then).
+ByteSource* byte_source_from_memory(char* data, size_t size);
 
 // Reads up to size bytes: the number read, 0 at the end, -1 on a read error.
 long byte_source_read(ByteSource* source, char* buffer, size_t size);

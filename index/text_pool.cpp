@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "index/fatal.h"
-#include "index/ascii_fold.h"
+#include "index/text_match.h"
 
 namespace {
 
@@ -52,42 +52,14 @@ char* pool_alloc(uint16_t size) {
   return block;
 }
 
-namespace {
-
-// The next byte c at or after from, no later than last; null if none.
-const char* next_byte(const char* from, const char* last, unsigned char c) {
-  return from > last ? nullptr : static_cast<const char*>(memchr(from, c, size_t(last - from) + 1));
-}
-
-// Whether the n bytes of text stand in hay, the letters A to Z taken as
-// equal to a to z. The candidates are the places of the first byte in
-// either of its forms, each found with memchr.
-bool contains_folded(const char* hay, size_t length, const char* text, size_t n) {
-  if (n > length) return false;
-  const unsigned char lo = ascii_lower(uint8_t(text[0]));
-  const unsigned char up = lo >= 'a' && lo <= 'z' ? uint8_t(lo - 32) : lo;
-  const char* last = hay + (length - n);  // the last place a match can begin
-  const char* at_lo = next_byte(hay, last, lo);
-  const char* at_up = up != lo ? next_byte(hay, last, up) : nullptr;
-  while (at_lo != nullptr || at_up != nullptr) {
-    const char* p = at_up == nullptr || (at_lo != nullptr && at_lo < at_up) ? at_lo : at_up;
-    size_t i = 1;
-    while (i < n && ascii_lower(uint8_t(p[i])) == ascii_lower(uint8_t(text[i]))) ++i;
-    if (i == n) return true;
-    if (p == at_lo) at_lo = next_byte(p + 1, last, lo);
-    else at_up = next_byte(p + 1, last, up);
-  }
-  return false;
-}
-
-}  // namespace
-
 bool pool_may_contain(const char* text, size_t n, bool ignore_case) {
   if (current == nullptr) return false;
+  MatchText m;
+  if (n > sizeof m.text) return true;  // longer than any find text: not proved absent
+  match_prepare(&m, text, n, ignore_case, false);
   for (Chunk* c = first_chunk;; c = c->next) {
-    if (ignore_case ? contains_folded(c->data, c->used, text, n)
-                    : memmem(c->data, c->used, text, n) != nullptr)
-      return true;
+    const auto* data = reinterpret_cast<const uint8_t*>(c->data);
+    if (match_find(m, data, c->used, 0, c->used) != SIZE_MAX) return true;
     if (c == current) return false;
   }
 }

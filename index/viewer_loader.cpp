@@ -31,33 +31,36 @@ void reset_viewer_state() {
 
 // The name field of a Files line: 12 characters from the third, ended at the
 // first blank after a non-blank. Leading blanks stay part of the name.
-static void take_name(const char* line) {
+void file_line_name(int16_t file_line, char name[13]) {
+  const char* line = window_table[WIN_FILES].lines[file_line];
   size_t length = strlen(line);
   const char* field = length >= 2 ? line + 2 : line + length;
   size_t n = 0;
   while (n < 12 && field[n] != '\0') {
-    viewer_name[n] = field[n];
+    name[n] = field[n];
     ++n;
   }
-  viewer_name[n] = '\0';
+  name[n] = '\0';
   bool seen = false;
   for (size_t i = 0; i < n; ++i) {
-    if (viewer_name[i] != ' ') {
+    if (name[i] != ' ') {
       seen = true;
     } else if (seen) {
-      viewer_name[i] = '\0';
+      name[i] = '\0';
       break;
     }
   }
 }
 
-bool load_viewer_file(int16_t file_line) {
+bool load_viewer_file(int16_t file_line) { return load_viewer_bytes(file_line, nullptr); }
+
+bool load_viewer_bytes(int16_t file_line, ByteSource* bytes) {
   Window& viewer = window_table[WIN_VIEWER];
   release_viewer_lines();
   viewer_file = file_line;
-  take_name(window_table[WIN_FILES].lines[file_line]);
+  file_line_name(file_line, viewer_name);
 
-  TextFile* file = open_source_file(viewer_name);
+  TextFile* file = text_open_source(bytes != nullptr ? bytes : open_source_bytes(viewer_name));
   if (file == nullptr) {
     viewer.lines[0] = not_found_marker;
     viewer.count = 1;

@@ -10,6 +10,13 @@ extern char truncated_marker[];
 // Replaces the viewer's lines with the file named by line file_line of
 // WIN_FILES; true if the file was opened.
 bool load_viewer_file(int16_t file_line);
+// The same with the file's bytes given, already open (a search that has
+// read them ahead); the source is closed in every case. Null: look the file
+// up by its name as load_viewer_file does.
+struct ByteSource;
+bool load_viewer_bytes(int16_t file_line, ByteSource* bytes);
+// The file name that load_viewer_file takes from line file_line of WIN_FILES.
+void file_line_name(int16_t file_line, char name[13]);
 
 // False only when no line that load_viewer_file stored for the file in the
 // viewer contains the n bytes of text (n >= 1), ignoring case: with A to Z

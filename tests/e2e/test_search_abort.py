@@ -1,19 +1,38 @@
 """Esc stops a search through a large collection quickly; while it runs
-the status row shows "Searching..." and the file names move on."""
+the status row shows "Searching..." and the file names move on. The
+collection is one on which a careless search of the files' bytes costs the
+most: 2000 files of 4000 lines of 250 a's, searched for 71 a's and a b,
+ignoring case."""
+import os
+import signal
 import time
 
 import tmuxlib
 
+TEXT = "a" * 71 + "b"
+
+
+def write_fixture(directory, files=40, entries=2000):
+    names = ["F%04d.TXT" % i for i in range(files)]
+    listed = ["* %-12s generated" % names[i % files] for i in range(entries)]
+    outline = [("Large section", [("All files", listed)])]
+    with open(os.path.join(directory, "KORVELTA.NDX"), "w") as f:
+        f.write(tmuxlib.index_text(outline, ["| Large collection"]))
+    body = ("a" * 250 + "\n") * 4000
+    for n in names:
+        with open(os.path.join(directory, n), "w") as f:
+            f.write(body)
+
 
 def main(binary):
-    with tmuxlib.Session(binary, 80, 25, fixture=tmuxlib.write_large_fixture) as s:
+    with tmuxlib.Session(binary, 80, 25, fixture=write_fixture) as s:
         s.wait_text("Sections", timeout=20)
         s.keys("f")
         s.wait_text("Find:")
-        s.text("absent-word")
+        s.text(TEXT)
         s.keys("Enter")
         s.wait_text("Case sensitive search ? (")
-        s.keys("Enter")
+        s.keys("n")
         s.wait_text("Whole word search ? (")
         s.keys("Enter")
         first = s.wait_text("Searching...")
@@ -41,6 +60,25 @@ def main(binary):
         assert "Searching..." not in stopped, stopped
         s.keys("M-x")
         assert s.wait_exit() == 0
+
+    # A signal that ends the program in the middle of a search, while files
+    # are read ahead, still gives the terminal back and ends with 128 + it.
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        with tmuxlib.Session(binary, 80, 25, fixture=write_fixture) as s:
+            s.wait_text("Sections", timeout=20)
+            s.keys("f")
+            s.wait_text("Find:")
+            s.text(TEXT)
+            s.keys("Enter")
+            s.wait_text("Case sensitive search ? (")
+            s.keys("n")
+            s.wait_text("Whole word search ? (")
+            s.keys("Enter")
+            s.wait_text("Searching...")
+            os.kill(s.pid(), sig)
+            assert s.wait_exit() == 128 + sig, sig
+            assert "SHELL-SCREEN-MARK" in s.screen(), sig
+            assert s.info("#{alternate_on}") == "0", sig
 
 
 tmuxlib.run(main)

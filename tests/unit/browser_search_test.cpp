@@ -261,6 +261,25 @@ TEST_F(SearchTest, EscAlternatesBetweenViewerAndNotes) {
   EXPECT_EQ(current_window, WIN_SECTIONS);
 }
 
+// A clock that moves on by a millisecond each time it is read, and no
+// workers: the search then asks for a key at every place it checks the
+// time, in the same order every run.
+int64_t stepping_ns = 0;
+int64_t stepping_clock() { return stepping_ns += 1'000'000; }
+
+struct SteppingClock {
+  int64_t (*saved_clock)() = search_clock_ns;
+  int saved_threads = search_threads;
+  SteppingClock() {
+    search_clock_ns = stepping_clock;
+    search_threads = 0;
+  }
+  ~SteppingClock() {
+    search_clock_ns = saved_clock;
+    search_threads = saved_threads;
+  }
+};
+
 // Esc in the middle of a long search: the position stays, N resumes at the
 // first character of the line after the last one examined, and a key other
 // than Esc is dropped. No time is given away while the search runs.
@@ -275,6 +294,7 @@ TEST_F(SearchTest, EscAbortsALongSearch) {
     write_file(name, text);
   }
   open(build_index({{"Big", {{"Generated", files}}}}), 80, 25);
+  SteppingClock clock;
   strcpy(find_text, "zq");
   find_len = 2;
   std::string status_during;
@@ -282,22 +302,37 @@ TEST_F(SearchTest, EscAbortsALongSearch) {
     if (k.ch == 0x1B) status_during = row_dump(25);
   };
   const long releases_before = host->releases;
+  // Files without the text are passed whole, each followed by a poll.
   host->push_key('n');
-  host->push_key(KEY_F4, 500);  // seen by the search at its 501st line: dropped
-  host->push_key(KEY_ESC, 499);  // seen at the 1001st line: file 5, line 0
+  host->push_key(KEY_F4, 2);  // seen after file 2: dropped
+  host->push_key(KEY_ESC);    // seen after file 3
   host->push_key(KEY_ALT_X);
   main_loop();
   EXPECT_LT(host->releases - releases_before, 5);
   EXPECT_FALSE(match_found);
   EXPECT_EQ(current_window, WIN_SECTIONS);
-  EXPECT_EQ(search_file, 5);
-  EXPECT_EQ(search_line, 1);
+  EXPECT_EQ(search_file, 3);
+  EXPECT_EQ(search_line, 200);  // after its last line
+  EXPECT_EQ(viewer_file, 3);
+  EXPECT_EQ(window_table[WIN_VIEWER].count, 200);
   EXPECT_EQ(scr_mt_kind, MT_DOS);
   std::string row(80, ' ');
-  row.replace(1, 12, "Searching...").replace(14, 5, "G05.C").replace(52, 27, "(press ESC to abort search)");
+  row.replace(1, 12, "Searching...").replace(14, 5, "G03.C").replace(52, 27, "(press ESC to abort search)");
   EXPECT_EQ(status_during, " 25 |" + row + "|\n     1-1:70 2-13:F0 14-80:70\n");
   press({'n'});
   EXPECT_TRUE(match_found);
+  EXPECT_EQ(at(), (Pos{5, 1, 0}));
+
+  // In a file that may hold the text the lines are scanned one by one: Esc
+  // after line 0 of file 5 stops before the match in line 1.
+  search_file = -1;
+  host->push_key('n');
+  host->push_key(KEY_ESC, 5);  // after files 0 to 4 and line 0 of file 5
+  host->push_key(KEY_ALT_X);
+  main_loop();
+  EXPECT_FALSE(match_found);
+  EXPECT_EQ(at(), (Pos{5, 1, -1}));
+  press({'n'});
   EXPECT_EQ(at(), (Pos{5, 1, 0}));
 }
 

@@ -1,0 +1,205 @@
+// The pre-filter of a search: the shape of a file's lines and the proof that
+// none of them holds the text.
+#include "index/file_prefilter.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "index/byte_source.h"
+#include "index/viewer_loader.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The viewer keeps 4095 lines; a raw line of up to 254 bytes (a CR included)
+// is always one stored line.
+constexpr int KEPT_LINES = 4095;
+constexpr size_t LONGEST_LINE = 254;
+
+// A line feed at pos; true when the shape is done with it.
+bool line_feed(TextShape* sh, size_t pos) {
+  if (pos - sh->line_start > LONGEST_LINE) {
+    sh->dirty = sh->done = true;
+    return true;
+  }
+  sh->line_start = pos + 1;
+  if (++sh->lines == KEPT_LINES) {
+    sh->full = sh->done = true;
+    sh->end = pos;
+    return true;
+  }
+  return false;
+}
+
+bool set_dirty(TextShape* sh) {
+  sh->dirty = sh->done = true;
+  return true;
+}
+
+// Ones in a 64-bit mask, without relying on a popcount instruction.
+int ones(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return int((x * 0x0101010101010101ull) >> 56);
+}
+
+}  // namespace
+
+void shape_feed(TextShape* sh, const uint8_t* d, size_t size, bool at_end) {
+  if (sh->done) return;
+  size_t i = sh->scanned;
+#ifdef __SSE2__
+  const __m128i lf_byte = _mm_set1_epi8('\n'), cr_byte = _mm_set1_epi8('\r');
+  const __m128i eof_byte = _mm_set1_epi8(0x1A), zero = _mm_setzero_si128();
+  // 64 bytes at a time; one byte past them must be there, for a CR in the
+  // last place.
+  while (i + 65 <= size) {
+    uint64_t lf = 0, cr = 0;
+    __m128i bad = zero;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16 * k));
+      bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi8(x, eof_byte), _mm_cmpeq_epi8(x, zero)));
+      lf |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf_byte)))) << (16 * k);
+      cr |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr_byte)))) << (16 * k);
+    }
+    if (_mm_movemask_epi8(bad) != 0 && set_dirty(sh)) return;
+    if (cr != 0) {
+      const uint64_t lf_next = (lf >> 1) | (d[i + 64] == '\n' ? 1ull << 63 : 0);
+      if ((cr & ~lf_next) != 0 && set_dirty(sh)) return;
+    }
+    if (lf == 0) {
+      if (i + 64 - sh->line_start > LONGEST_LINE && set_dirty(sh)) return;
+    } else {
+      const int feeds = ones(lf);
+      // A line that begins and ends among these bytes is shorter than 64.
+      const size_t first = i + size_t(__builtin_ctzll(lf));
+      if (first - sh->line_start > LONGEST_LINE && set_dirty(sh)) return;
+      if (sh->lines + feeds < KEPT_LINES) {
+        sh->line_start = i + size_t(63 - __builtin_clzll(lf)) + 1;
+        sh->lines += feeds;
+      } else {
+        for (uint64_t m = lf; m != 0; m &= m - 1)
+          if (line_feed(sh, i + size_t(__builtin_ctzll(m)))) return;
+      }
+    }
+    i += 64;
+  }
+#endif
+  for (; i < size; ++i) {
+    const uint8_t c = d[i];
+    if (c == 0 || c == 0x1A) {
+      set_dirty(sh);
+      return;
+    }
+    if (c == '\r') {
+      if (i + 1 == size && !at_end) break;  // its next byte decides
+      if (i + 1 == size || d[i + 1] != '\n') {
+        set_dirty(sh);
+        return;
+      }
+    } else if (c == '\n') {
+      if (line_feed(sh, i)) return;
+      continue;
+    }
+    if (i + 1 - sh->line_start > LONGEST_LINE) {
+      set_dirty(sh);
+      return;
+    }
+  }
+  sh->scanned = i;
+  if (at_end && i == size) {
+    sh->done = true;
+    sh->end = size;
+    // A last line without its line feed is a stored line too: as the
+    // 4095th it is followed by the marker.
+    if (sh->lines == KEPT_LINES - 1 && size != sh->line_start) sh->full = true;
+  }
+}
+
+namespace {
+
+bool holds_line_end(const MatchText& text) {
+  return memchr(text.text, '\r', text.n) != nullptr || memchr(text.text, '\n', text.n) != nullptr;
+}
+
+}  // namespace
+
+PrefilterVerdict prefilter_feed(Prefilter* p, const MatchText& text, const uint8_t* data,
+                                size_t size, bool at_end) {
+  TextShape& sh = p->shape;
+  shape_feed(&sh, data, size, at_end);
+  if (sh.dirty) return PREFILTER_UNSURE;
+  // A stored line never holds a CR or a line feed.
+  if (text.n == 0 || holds_line_end(text)) {
+    if (!sh.done) return PREFILTER_MORE;
+  } else {
+    // The bytes known to be clean and kept; a place is tried once the byte
+    // after the text is known too (or there is none).
+    const size_t known = sh.done ? sh.end : sh.scanned;
+    const size_t to = sh.done ? known : (known > text.n ? known - text.n : 0);
+    if (to > p->searched) {
+      if (match_find(text, data, known, p->searched, to) != SIZE_MAX) return PREFILTER_MATCH;
+      p->searched = to;
+    }
+    if (!sh.done) return PREFILTER_MORE;
+  }
+  // The marker after the last kept line is searched like a line.
+  if (sh.full) {
+    const auto* marker = reinterpret_cast<const uint8_t*>(truncated_marker);
+    const size_t len = strlen(truncated_marker);
+    if (match_find(text, marker, len, 0, len) != SIZE_MAX) return PREFILTER_MATCH;
+  }
+  return PREFILTER_NONE;
+}
+
+PrefilterVerdict prefilter_loose(ByteSource* source, const MatchText& text, char* buffer,
+                                 size_t size, const std::atomic<bool>& stop) {
+  if (text.n == 0 || holds_line_end(text)) return PREFILTER_NONE;
+  MatchText loose = text;
+  loose.whole_word = false;
+  // Whether a file this long has the marker is not known here.
+  const auto* marker = reinterpret_cast<const uint8_t*>(truncated_marker);
+  if (match_find(loose, marker, strlen(truncated_marker), 0, strlen(truncated_marker)) != SIZE_MAX)
+    return PREFILTER_UNSURE;
+  const size_t overlap = text.n - 1;  // a match may begin in the bytes of the last read
+  auto* hay = reinterpret_cast<uint8_t*>(buffer);
+  size_t have = 0;
+  for (;;) {
+    if (stop.load(std::memory_order_relaxed)) return PREFILTER_UNSURE;
+    if (have > overlap) {
+      memmove(hay, hay + have - overlap, overlap);
+      have = overlap;
+    }
+    const long got = byte_source_read(source, buffer + have, size - have);
+    if (got <= 0) return PREFILTER_NONE;
+    const uint8_t* in = hay + have;
+    const void* eof = memchr(in, 0x1A, size_t(got));
+    const size_t n = eof != nullptr ? size_t(static_cast<const uint8_t*>(eof) - in) : size_t(got);
+    size_t out = have;
+    for (size_t i = 0; i < n; ++i)
+      if (in[i] != '\r') hay[out++] = in[i];
+    if (match_find(loose, hay, out, 0, out) != SIZE_MAX) return PREFILTER_UNSURE;
+    if (eof != nullptr) return PREFILTER_NONE;
+    have = out;
+  }
+}
+
+size_t prefilter_needed_from(const Prefilter& p) {
+  // The shape may still need a CR's place; a match starting at searched
+  // needs the byte before it.
+  size_t from = p.shape.scanned;
+  const size_t before = p.searched > 0 ? p.searched - 1 : 0;
+  return before < from ? before : from;
+}
+
+void prefilter_drop(Prefilter* p, size_t by) {
+  // line_start may lie before the buffer: offsets from it stay right in
+  // unsigned arithmetic.
+  p->shape.scanned -= by;
+  p->shape.line_start -= by;
+  p->searched -= by;
+}

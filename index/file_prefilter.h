@@ -1,0 +1,63 @@
+#pragma once
+// Telling from a source file's raw bytes whether any line the viewer loader
+// would store for it can hold the find text, without storing the lines. The
+// proof covers the common clean file: no NUL, no Ctrl-Z, every CR part of a
+// CR LF, every line shorter than 255 bytes. There the stored lines are the
+// bytes between the line feeds (a CR LF's CR dropped), so the text is in a
+// stored line exactly when it is in the bytes, whole words and case folding
+// included. Any other file gets a looser look that can only tell that the
+// text is in none of its lines; what neither tells is left to the loader
+// and the line scan.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "index/text_match.h"
+
+// The lines of a file as its bytes come in.
+struct TextShape {
+  size_t scanned = 0;     // bytes looked at so far
+  size_t line_start = 0;  // where the current line begins
+  int lines = 0;          // line feeds seen
+  bool dirty = false;     // a byte or a line the proof does not cover
+  bool full = false;      // the last line the viewer keeps has ended
+  bool done = false;      // dirty, full, or every byte looked at
+  size_t end = 0;         // when done and not dirty: the bytes that hold the kept lines
+};
+
+// Looks at data[shape->scanned, size); at_end: no byte follows data[size - 1].
+void shape_feed(TextShape* shape, const uint8_t* data, size_t size, bool at_end);
+
+enum PrefilterVerdict : uint8_t {
+  PREFILTER_MORE,    // the bytes so far do not tell: more are needed
+  PREFILTER_NONE,    // no stored line (nor the marker after a full file) holds the text
+  PREFILTER_MATCH,   // a stored line does
+  PREFILTER_UNSURE,  // the file is not a clean one: only loading it tells
+};
+
+// The pre-filter of one file as its bytes come in, through a buffer that
+// keeps only what is still needed.
+struct Prefilter {
+  TextShape shape;
+  size_t searched = 0;  // places before this have been tried as the start of a match
+};
+
+// Looks at the bytes data[0, size), of which those before the previous
+// call's size were seen then (less what prefilter_drop dropped); at_end: no
+// byte follows. A match found in the clean bytes is a match whatever comes
+// after it, so the verdict can come before the end of the file.
+PrefilterVerdict prefilter_feed(Prefilter* p, const MatchText& text, const uint8_t* data,
+                                size_t size, bool at_end);
+// The second look at a file that is not a clean one, over all its bytes
+// from source (read through buffer, of size bytes, at least 256): NONE when
+// the text, whole word or not, is nowhere in the bytes before the first
+// Ctrl-Z once every CR is dropped, of which every stored line is a part; else
+// UNSURE. Also UNSURE once stop is set.
+struct ByteSource;
+PrefilterVerdict prefilter_loose(ByteSource* source, const MatchText& text, char* buffer,
+                                 size_t size, const std::atomic<bool>& stop);
+
+// The bytes before this offset are not needed by later calls.
+size_t prefilter_needed_from(const Prefilter& p);
+// The first 'by' bytes have been dropped from the front of the buffer.
+void prefilter_drop(Prefilter* p, size_t by);

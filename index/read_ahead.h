@@ -1,0 +1,44 @@
+#pragma once
+// Reading the source files of a search ahead of it, on worker threads, in
+// index order: each file is looked up, read and given a pre-filter verdict
+// while the search is still at an earlier one. A bounded window: at most
+// READ_AHEAD_FILES files beyond the one the search waits for, and only the
+// bytes of the files being read plus those kept for files that match. Files
+// are opened only through open_source_bytes and read only through the byte
+// source calls, so any kind of source can stand behind a name.
+#include <cstdint>
+
+#include "index/text_match.h"
+
+struct ByteSource;
+
+constexpr int READ_AHEAD_FILES = 64;
+
+enum AheadKind : uint8_t {
+  AHEAD_MISSING,  // the file cannot be opened
+  AHEAD_NONE,     // no stored line of it holds the text
+  AHEAD_MATCH,    // a stored line does
+  AHEAD_UNSURE,   // the pre-filter cannot tell: load and scan it
+};
+
+struct AheadFile {
+  AheadKind kind;
+  // For AHEAD_MATCH, the file's bytes as they were read, now the caller's
+  // to load and close; null when it must be read again.
+  ByteSource* bytes;
+};
+
+// The number of workers a search uses on this machine: a few, and at least
+// one, so that reading overlaps the search also on two cores.
+int read_ahead_default_threads();
+
+// Starts on the Files lines first .. end - 1 with this text (copied). With
+// threads 0 nothing runs on its own: each file is read when it is taken.
+// Main thread only.
+void read_ahead_start(const MatchText& text, int16_t first, int16_t end, int threads);
+// The verdict for Files line k, taken in order from first on, each once.
+// Waits until deadline_ns (CLOCK_MONOTONIC) at the latest: false if it is
+// not there by then, and the caller asks again.
+bool read_ahead_take(int16_t k, AheadFile* out, int64_t deadline_ns);
+// Ends every worker, closes every file and frees every buffer of the search.
+void read_ahead_stop();

@@ -1,0 +1,134 @@
+// The rule of a match and the linear search of a byte range for the first one.
+#include "index/text_match.h"
+
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// How often a byte turns up in source text, roughly: the candidate scan
+// tests the first byte of the text and the rarest of the others, so that
+// few places pass both tests.
+int commonness(uint8_t c) {
+  static const char frequent[] = "etainosrlcdupfhmgbyvwkxqjz";
+  if (c == ' ') return 250;
+  if (c == '\t') return 180;
+  if (c >= 'a' && c <= 'z') return 240 - 4 * int(strchr(frequent, c) - frequent);
+  if (c >= 'A' && c <= 'Z') return 100;
+  if (c >= '0' && c <= '9') return 120;
+  if (strchr("();,*=._-/", c) != nullptr && c != 0) return 140;
+  if (strchr("{}[]\"'<>+&|!#:", c) != nullptr && c != 0) return 110;
+  return 50;
+}
+
+bool bounds_hold(const MatchText& m, const uint8_t* s, size_t len, size_t p) {
+  if (!m.whole_word) return true;
+  return match_word_bounds(p > 0 ? s + p - 1 : nullptr, p + m.n < len ? s + p + m.n : nullptr);
+}
+
+// The rest from 'from' on with a scan that never goes back (Knuth, Morris,
+// Pratt), for inputs on which verifying candidates would cost too much.
+size_t find_linear(const MatchText& m, const uint8_t* s, size_t len, size_t from, size_t to) {
+  const size_t n = m.n;
+  size_t k = 0;
+  for (size_t i = from; i < len; ++i) {
+    if (i >= to + n - 1) break;  // a match ending here would begin at to or later
+    const uint8_t c = match_fold(s[i], m.ignore_case);
+    while (k > 0 && m.text[k] != c) k = m.fail[k - 1];
+    if (m.text[k] == c) ++k;
+    if (k == n) {
+      const size_t p = i + 1 - n;
+      if (bounds_hold(m, s, len, p)) return p;
+      k = m.fail[k - 1];
+    }
+  }
+  return SIZE_MAX;
+}
+
+}  // namespace
+
+void match_prepare(MatchText* m, const char* text, size_t n, bool ignore_case, bool whole_word) {
+  if (n > sizeof m->text) n = 0;
+  m->n = uint8_t(n);
+  m->ignore_case = ignore_case;
+  m->whole_word = whole_word;
+  for (size_t i = 0; i < n; ++i) m->text[i] = match_fold(uint8_t(text[i]), ignore_case);
+  m->anchor = 0;
+  int best = 1000;
+  for (size_t i = 1; i < n; ++i) {
+    const int score = commonness(m->text[i]);
+    if (score <= best) {
+      best = score;
+      m->anchor = uint8_t(i);
+    }
+  }
+  if (n > 0) m->fail[0] = 0;
+  size_t k = 0;
+  for (size_t i = 1; i < n; ++i) {
+    while (k > 0 && m->text[i] != m->text[k]) k = m->fail[k - 1];
+    if (m->text[i] == m->text[k]) ++k;
+    m->fail[i] = uint8_t(k);
+  }
+}
+
+bool match_equal_at(const MatchText& m, const uint8_t* s) {
+  for (size_t i = 0; i < m.n; ++i)
+    if (match_fold(s[i], m.ignore_case) != m.text[i]) return false;
+  return true;
+}
+
+size_t match_find(const MatchText& m, const uint8_t* s, size_t len, size_t from, size_t to) {
+  const size_t n = m.n;
+  if (n == 0 || len < n) return SIZE_MAX;
+  if (to > len - n + 1) to = len - n + 1;
+  if (from >= to) return SIZE_MAX;
+  const uint8_t first = m.text[0], second = m.text[m.anchor];
+  // Verifying a candidate costs up to n; once that has cost more than a few
+  // times the bytes passed, the input is one on which candidates abound and
+  // the rest goes to the linear scan.
+  size_t work = 0;
+  auto too_costly = [&](size_t p) { return work > 4 * (p - from) + 4096; };
+  auto verify = [&](size_t p) {
+    work += n;
+    return match_equal_at(m, s + p) && bounds_hold(m, s, len, p);
+  };
+  size_t p = from;
+#ifdef __SSE2__
+  const __m128i want_first = _mm_set1_epi8(char(first));
+  const __m128i want_second = _mm_set1_epi8(char(second));
+  const __m128i below_a = _mm_set1_epi8('A' - 1), above_z = _mm_set1_epi8('Z' + 1);
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  auto fold = [&](__m128i x) {
+    if (!m.ignore_case) return x;
+    // Bytes 80h and up are negative here and so never taken for letters.
+    const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(x, below_a), _mm_cmplt_epi8(x, above_z));
+    return _mm_or_si128(x, _mm_and_si128(upper, case_bit));
+  };
+  // Sixteen places at a time, as long as the bytes both tests read and the
+  // whole text at each place lie inside the range.
+  while (p + 16 <= to && p + 16 + n - 1 <= len) {
+    const __m128i a = fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p)));
+    const __m128i b = fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + m.anchor)));
+    unsigned mask = unsigned(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(a, want_first), _mm_cmpeq_epi8(b, want_second))));
+    while (mask != 0) {
+      const size_t q = p + size_t(__builtin_ctz(mask));
+      if (too_costly(q)) return find_linear(m, s, len, q, to);
+      if (verify(q)) return q;
+      mask &= mask - 1;
+    }
+    p += 16;
+  }
+#endif
+  for (; p < to; ++p) {
+    if (match_fold(s[p], m.ignore_case) != first ||
+        match_fold(s[p + m.anchor], m.ignore_case) != second)
+      continue;
+    if (too_costly(p)) return find_linear(m, s, len, p, to);
+    if (verify(p)) return p;
+  }
+  return SIZE_MAX;
+}

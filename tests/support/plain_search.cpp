@@ -1,0 +1,90 @@
+// The plain search: every file loaded, every line compared at every index.
+#include "tests/support/plain_search.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "browser/layout.h"
+#include "browser/screen_clip.h"
+#include "browser/search.h"
+#include "browser/status_bar.h"
+#include "index/viewer_loader.h"
+#include "index/window_table.h"
+#include "screen/screen.h"
+
+namespace {
+
+unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+bool word(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The comparison at index p: it stops at the first difference, and the
+// line's NUL differs from every byte of the text.
+bool match_at(const unsigned char* s, int p) {
+  const auto* t = reinterpret_cast<const unsigned char*>(find_text);
+  for (int i = 0; i < find_len; ++i) {
+    const bool same = case_sensitive ? s[p + i] == t[i] : lower(s[p + i]) == lower(t[i]);
+    if (!same) return false;
+  }
+  if (!whole_word) return true;
+  return !(p > 0 && word(s[p - 1])) && !word(s[p + find_len]);
+}
+
+}  // namespace
+
+void plain_search_next(PlainStop stop) {
+  clear_screen_row(screen_rows, 0x70);
+  put_text(2, screen_rows, 0xF0, "Searching...");
+  put_text(53, screen_rows, 0x70, "(press ESC to abort search)");
+  const int16_t saved_kind = scr_mt_kind;
+  scr_mt_kind = MT_OFF;
+  const int16_t shown_before = viewer_file;
+  if (search_file != -1 && search_file != viewer_file) load_viewer_file(search_file);
+  match_found = 0;
+  ++search_col;
+  const Window& viewer = window_table[WIN_VIEWER];
+  bool done = false, aborted = false;
+  while (!done) {
+    if (search_file == -1 || search_line >= viewer.count) {
+      for (;;) {
+        ++search_file;
+        if (search_file == window_table[WIN_FILES].count) {
+          search_file = -1;
+          done = true;
+          break;
+        }
+        if (load_viewer_file(search_file)) break;
+      }
+      char name[16];
+      snprintf(name, sizeof name, "%-12s", viewer_name);
+      put_text(15, screen_rows, 0x70, name);
+      search_line = 0;
+      search_col = 0;
+    }
+    if (!done && search_line < viewer.count) {
+      const auto* s = reinterpret_cast<const unsigned char*>(viewer.lines[search_line]);
+      const int len = int(strlen(viewer.lines[search_line]));
+      for (int p = search_col; p < len && !done; ++p) {
+        if (match_at(s, p)) {
+          search_col = int16_t(p);
+          match_found = 1;
+          done = true;
+        } else {
+          search_col = int16_t(p + 1);
+        }
+      }
+    }
+    if (!done) {
+      search_col = 0;
+      ++search_line;
+    }
+    if (!done && search_file == stop.file && search_line == stop.line) done = aborted = true;
+  }
+  if (aborted) search_col = -1;
+  draw_status_bar();
+  if (!match_found && current_window == WIN_VIEWER && viewer_file != shown_before &&
+      shown_before >= 0)
+    load_viewer_file(shown_before);
+  scr_mt_kind = saved_kind;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The fast search against the plain one on one collection: the same chain
+// of searches runs first with search_next, keys and all, then with
+// plain_search_next told where each Esc was seen, and the state after every
+// search must be the same. Shared by the unit test and the fuzzer.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DiffFile {
+  std::string name;  // as stored in the directory
+  std::string bytes;
+};
+
+struct DiffSearch {
+  enum Start : uint8_t { FROM_LISTS, FROM_VIEWER, NEXT };
+  Start start = FROM_LISTS;
+  int16_t viewer_line = 0;  // FROM_VIEWER: the Files line shown, and the viewer's top line
+  int16_t viewer_top = 0;
+  std::string text;  // FROM_LISTS and FROM_VIEWER: the find text and options
+  bool ignore_case = false;
+  bool whole_word = false;
+  int esc_hold = -1;    // polls before an Esc shows; -1: no Esc
+  int other_hold = -1;  // the same for another key, which must be dropped
+};
+
+struct DiffStats {
+  int searches = 0;
+  int matches = 0;
+  int aborts = 0;
+};
+
+// files_lines are the lines of the Files window, in order; threads as for
+// search_threads. The empty string when every state agreed, else what
+// differed.
+std::string search_differential(const std::vector<std::string>& files_lines,
+                                const std::vector<DiffFile>& files,
+                                const std::vector<DiffSearch>& searches, int threads,
+                                DiffStats* stats = nullptr);

@@ -1,0 +1,258 @@
+// The fast search (pre-filter, read-ahead, polls by time) against the plain
+// search on generated collections: the same state after every search.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/search_differential.h"
+
+namespace {
+
+std::string many_lines(int count, const std::string& line, const std::string& end = "\n") {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += line + end;
+  return out;
+}
+
+DiffSearch find(const std::string& text, bool ignore_case = false, bool whole_word = false) {
+  DiffSearch d;
+  d.text = text;
+  d.ignore_case = ignore_case;
+  d.whole_word = whole_word;
+  return d;
+}
+
+DiffSearch next(int esc_hold = -1) {
+  DiffSearch d;
+  d.start = DiffSearch::NEXT;
+  d.esc_hold = esc_hold;
+  return d;
+}
+
+// Each reading rule the pre-filter must respect, on its own: whether the
+// first search finds the text, and the same end states as the plain search
+// through a chain of N to the end and past it.
+TEST(SearchDifferential, ReadingRules) {
+  const std::string long_line = std::string(250, 'a') + "needle" + std::string(30, 'b');
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string text;
+    bool ignore_case, whole_word, found;
+  } cases[] = {
+      {"a lone CR joins its neighbours", "ne\redle x\n", "needle", false, false, true},
+      {"a lone CR in the vector scan", "x ne\redle, and then some forty more bytes of text\n",
+       "needle", false, true, true},
+      {"CR LF lines", "one\r\nneedle\r\n", "needle", false, true, true},
+      {"CR only: one line", "a\rb\rneedle\r", "ab", false, false, true},
+      {"after Ctrl-Z nothing", "a\n\x1Aneedle\n", "needle", false, false, false},
+      {"a NUL ends the text", std::string("a\0needle\n", 9), "needle", false, false, false},
+      {"a long line in pieces", long_line + "\n", "needle", false, false, false},
+      {"the second piece", std::string(255, 'x') + "needle\n", "needle", false, true, true},
+      {"line 4095 kept", many_lines(4094, "aa") + "needle\n", "needle", false, false, true},
+      {"line 4096 cut", many_lines(4095, "aa") + "needle\n", "needle", false, false, false},
+      {"CR LF, line 4096 cut", many_lines(4095, "aa", "\r\n") + "needle\r\n", "needle", false,
+       false, false},
+      {"the truncated marker", many_lines(4095, "aa"), "File trunc", false, false, true},
+      {"the marker after a last line without its end", many_lines(4094, "aa") + "aa",
+       "File trunc", false, false, true},
+      {"no marker after 4094 lines", many_lines(4094, "aa"), "File trunc", false, false, false},
+      {"the marker, folded", many_lines(5000, "aa"), "file TRUNCATED", true, true, true},
+      {"whole word at a CR LF", "x needle\r\n", "needle", false, true, true},
+      {"not a whole word", "needles\nneedle_\n_needle\n", "needle", false, true, false},
+      {"folded", "NeEdLe\n", "nEeDlE", true, false, true},
+      {"high bytes do not fold", "\xC4\xE4\n", "\xE4\xE4", true, false, false},
+      {"a CR in the text", "ab\r\n", "b\r", false, false, false},
+      {"a last line without its end", "x\nneedle", "needle", false, false, true},
+  };
+  // A file that is not clean, with the text across the end of the first
+  // 64 KiB the second look reads.
+  std::string across = std::string("x\0y\n", 4);
+  while (across.size() < 65536 - 5) across += std::string(199, 'c') + "\n";
+  across.resize(65536 - 5, 'c');
+  across += " needle\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } more[] = {{"the text across a read", across}};
+  for (const auto& c : more) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> lines = {"* A.C    first"};
+    DiffStats stats;
+    EXPECT_EQ(search_differential(lines, {{"A.C", c.bytes}}, {find("needle")}, 2, &stats), "");
+    EXPECT_EQ(stats.matches, 1);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> lines = {"* A.C    first", "* MISSING.C gone",
+                                            "* B.C    second"};
+    const std::vector<DiffFile> files = {{"A.C", c.bytes}, {"B.C", "nothing here\n"}};
+    std::vector<DiffSearch> chain = {find(c.text, c.ignore_case, c.whole_word), next(), next(),
+                                     next()};
+    for (int threads : {0, 2}) {
+      DiffStats stats;
+      EXPECT_EQ(search_differential(lines, files, chain, threads, &stats), "");
+      EXPECT_EQ(stats.matches > 0, c.found) << "threads " << threads;
+    }
+  }
+}
+
+// Generated collections: many small files of every kind of line end and
+// odd byte, a few long ones, missing names, continuation lines (one of
+// which names a file that exists), texts taken from the files, starts in
+// the viewer, chains of N, Esc at random points.
+struct Generator {
+  std::mt19937 rng;
+  explicit Generator(unsigned seed) : rng(seed) {}
+  unsigned pick(unsigned n) { return unsigned(rng() % n); }
+
+  std::string word() {
+    static const char* const words[] = {"int", "Foo", "foo", "FOO", "a_b", "aa", "x1", "zq",
+                                        "*** File truncated ***", "File", "truncated", "***",
+                                        "print(y)", "\xC4\xE4", "abc", "ab"};
+    return words[pick(std::size(words))];
+  }
+  // Each file has one flavour: clean with LF, CR LF or both, or with one
+  // kind of byte or line the pre-filter does not cover, or all of them.
+  std::string content() {
+    std::string out;
+    if (pick(12) == 0) {  // long: about the line limit
+      static const int counts[] = {4094, 4094, 4095, 4096, 4500};
+      const int n = counts[pick(5)];
+      const std::string end = pick(2) ? "\n" : "\r\n";
+      for (int i = 0; i < n; ++i) out += (i % 997 == 5 ? word() : "aa") + end;
+      if (pick(2)) out += word() + (pick(2) ? end : "");
+      return out;
+    }
+    const unsigned flavour = pick(8);
+    auto odd = [&](unsigned kind) -> std::string {
+      if (kind == 7) kind = 3 + pick(4);
+      switch (kind) {
+        case 3: return "\r";
+        case 4: return "\x1A";
+        case 5: return std::string(1, '\0');
+        case 6: return std::string(200 + pick(120), "ab_ "[pick(4)]);
+        default: return "";
+      }
+    };
+    const unsigned lines = pick(14);
+    for (unsigned i = 0; i < lines; ++i) {
+      const unsigned parts = pick(7);
+      for (unsigned j = 0; j < parts; ++j) {
+        out += word();
+        out += flavour >= 3 && pick(10) == 0 ? odd(flavour) : std::string(1, " _.(\t"[pick(5)]);
+      }
+      switch (flavour) {
+        case 0: out += "\n"; break;
+        case 1: out += "\r\n"; break;
+        case 3: out += pick(3) == 0 ? "\r" : "\n"; break;
+        default: out += pick(2) ? "\n" : "\r\n"; break;
+      }
+    }
+    if (pick(4) == 0) out += word();  // no line end at the end
+    return out;
+  }
+};
+
+TEST(SearchDifferential, GeneratedCollections) {
+  DiffStats total;
+  for (unsigned seed = 1; seed <= 400; ++seed) {
+    Generator g(seed);
+    std::vector<std::string> lines;
+    std::vector<DiffFile> files;
+    const unsigned count = 1 + g.pick(10);
+    for (unsigned i = 0; i < count; ++i) {
+      const std::string name = "F" + std::to_string(i) + ".C";
+      switch (g.pick(8)) {
+        case 0: lines.push_back("* M" + std::to_string(i) + ".C  missing"); break;
+        case 1: lines.push_back("   Works in place."); break;  // the name " Works"
+        case 2: lines.push_back("+ f" + std::to_string(i) + ".c   lower case"); break;
+        default: lines.push_back("* " + name + "  a file"); break;
+      }
+      files.push_back({name, g.content()});
+    }
+    if (g.pick(2)) files.push_back({" Works", g.content()});
+    std::vector<DiffSearch> chain;
+    const unsigned searches = 1 + g.pick(4);
+    for (unsigned s = 0; s < searches; ++s) {
+      DiffSearch d;
+      d.start = g.pick(3) == 0 ? DiffSearch::FROM_VIEWER : DiffSearch::FROM_LISTS;
+      d.viewer_line = int16_t(g.pick(count));
+      d.viewer_top = int16_t(g.pick(3) == 0 ? g.pick(4200) : g.pick(6));
+      const DiffFile& from = files[g.pick(unsigned(files.size()))];
+      if (g.pick(3) != 0 && !from.bytes.empty()) {
+        size_t at = g.pick(unsigned(from.bytes.size()));
+        // Often just before a CR, so that the text spans it.
+        const size_t cr = from.bytes.find('\r', at);
+        if (cr != std::string::npos && g.pick(2)) at = cr - std::min<size_t>(cr, 1 + g.pick(3));
+        d.text = from.bytes.substr(at, 1 + g.pick(6));
+        d.text = d.text.substr(0, d.text.find('\0'));
+        // Without its CRs the text may span a lone CR of the file.
+        if (g.pick(2)) std::erase(d.text, '\r');
+      } else {
+        d.text = g.word();
+      }
+      if (d.text.empty()) d.text = "a";
+      d.ignore_case = g.pick(2);
+      d.whole_word = g.pick(3) == 0;
+      if (d.ignore_case)
+        for (char& c : d.text)
+          if (g.pick(2) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) c ^= 0x20;
+      d.esc_hold = g.pick(4) == 0 ? int(g.pick(30)) : -1;
+      d.other_hold = g.pick(6) == 0 ? int(g.pick(10)) : -1;
+      chain.push_back(d);
+      const unsigned nexts = g.pick(8);
+      for (unsigned n = 0; n < nexts; ++n)
+        chain.push_back(next(g.pick(5) == 0 ? int(g.pick(30)) : -1));
+    }
+    const int threads = int(g.pick(4));
+    const std::string fault = search_differential(lines, files, chain, threads, &total);
+    ASSERT_EQ(fault, "") << "seed " << seed << ", threads " << threads;
+  }
+  // The generated chains do find things, run to the end and are stopped.
+  EXPECT_GT(total.matches, 300);
+  EXPECT_GT(total.aborts, 40);
+  EXPECT_GT(total.searches - total.matches - total.aborts, 100);
+}
+
+}  // namespace
+
+namespace {
+
+int entries(const char* dir) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    (void)e;
+    ++n;
+  }
+  return n;
+}
+
+// However a search ends, it leaves no file open and no thread running:
+// a match, the end of the collection, Esc while files are read ahead.
+TEST(SearchDifferential, NothingLeftOpenOrRunning) {
+  std::vector<std::string> lines;
+  std::vector<DiffFile> files;
+  for (int i = 0; i < 200; ++i) {
+    lines.push_back("* F" + std::to_string(i) + ".C   a file");
+    files.push_back({"F" + std::to_string(i) + ".C", many_lines(300, "some text of a line")});
+  }
+  files[150].bytes += "the needle\n";
+  const int fds = entries("/proc/self/fd"), tasks = entries("/proc/self/task");
+  for (int esc : {-1, 0, 3, 40}) {
+    const std::vector<DiffSearch> chain = {find("needle"), next(esc), next(), find("absent"),
+                                           next(esc)};
+    for (int threads : {1, 3}) {
+      DiffStats stats;
+      ASSERT_EQ(search_differential(lines, files, chain, threads, &stats), "");
+      EXPECT_EQ(entries("/proc/self/fd"), fds) << "Esc " << esc << ", threads " << threads;
+      EXPECT_EQ(entries("/proc/self/task"), tasks);
+    }
+  }
+}
+
+}  // namespace
