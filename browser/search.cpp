@@ -5,6 +5,7 @@
 
 #include "browser/layout.h"
 #include "browser/screen_clip.h"
+#include "browser/screen_resize.h"
 #include "browser/status_bar.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
@@ -31,6 +32,26 @@ void reset_search_state() {
   search_line = 0;
   search_col = 0;
   match_found = 0;
+}
+
+// The status row of a running search, drawn again on the new last row after
+// a resize.
+static void draw_searching_row() {
+  clear_screen_row(screen_rows, STATUS_ATTR);
+  put_text(2, screen_rows, BUSY_ATTR, "Searching...");
+  put_text(53, screen_rows, STATUS_ATTR, "(press ESC to abort search)");
+  if (search_file < 0) return;
+  char name[16];
+  snprintf(name, sizeof name, "%-12s", viewer_name);
+  put_text(15, screen_rows, STATUS_ATTR, name);
+}
+
+// A key that came during the search; a resize lays the screen out for the
+// new size at once, and the search goes on at the new status row.
+static uint16_t search_key() {
+  const uint16_t key = scr_read_key();
+  if (key == KEY_RESIZE && redraw_for_new_size()) draw_searching_row();
+  return key;
 }
 
 // Set when the file the search has just loaded holds the text in none of
@@ -93,7 +114,7 @@ void search_next() {
       search_col = 0;
       ++search_line;
     }
-    if (scr_key_ready() && scr_read_key() == KEY_ESC && !done) done = aborted = true;
+    if (scr_key_ready() && search_key() == KEY_ESC && !done) done = aborted = true;
   }
   // Resuming after an abort starts with the first character of the next
   // line, which the step past the last match would otherwise skip.

@@ -158,9 +158,12 @@ TEST(TerminalKeys, TypedUnicodeThatCodePage437Has) {
       {"invalid lead byte", "\xff" "a", "1E61"},
       {"overlong", "\xc0\xa1" "a", "1E61"},
       {"missing continuation", "\xc3" "a", "1E61"},
-      // Alpha is E0h, which the keyboard read would take for the prefix of
-      // an extended key and then swallow the next key with it.
-      {"alpha", "\xce\xb1" "a", "1E61"},
+      // Characters that no US key types come with scan code 0; alpha (E0h)
+      // is followed by an empty key, so that the keyboard read does not
+      // take it for the prefix of the key after it.
+      {"alpha", "\xce\xb1" "a", "00E0 0000 1E61"},
+      {"sharp s", "\xc3\x9f", "00E1"},
+      {"alpha twice", "\xce\xb1\xce\xb1", "00E0 0000 00E0 0000"},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
 
@@ -171,6 +174,7 @@ TEST(TerminalKeys, TypedUnicodeThatCodePage437Has) {
   EXPECT_EQ(decode_all(d), "00C4");
 
   EXPECT_EQ(decode("\xe9", true, InputCharset::LATIN1), "0082");
+  EXPECT_EQ(decode("\xdf" "a", true, InputCharset::LATIN1), "00E1 1E61");
   EXPECT_EQ(decode("\xe9" "a", true, InputCharset::ASCII), "1E61");
 }
 
