@@ -92,10 +92,11 @@ PROMPT = "e2e$ "
 
 
 class Session:
-    """One brevadok run in its own tmux server."""
+    """One brevadok run in its own tmux server. wrap: shell commands run
+    in the pane before the program."""
 
     def __init__(self, binary, cols=80, rows=25, fixture=write_fixture, cwd=None, args=(),
-                 env=None, shell=False):
+                 env=None, shell=False, wrap=""):
         self.binary = os.path.abspath(binary)
         self.socket = "brevadok-e2e-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
         self.tmp = tempfile.mkdtemp(prefix="brevadok-e2e-")
@@ -120,7 +121,7 @@ class Session:
         # The shell prints a marker first, so the test can see its screen come back.
         # The shell survives a Ctrl-C meant for the program (a trap, not an
         # ignore, which the program would inherit).
-        script = ("trap true INT; printf 'SHELL-SCREEN-MARK\\n'; sleep 0.3; " +
+        script = (wrap + "trap true INT; printf 'SHELL-SCREEN-MARK\\n'; sleep 0.3; " +
                   " ".join(shell_quote(c) for c in command) +
                   "; echo \"BREVADOK-EXIT=$?\"; sleep 600")
         if shell:
