@@ -33,7 +33,7 @@ def searching(run):
     run.wait_output(b"Case sensitive search")
     run.type(b"\r")
     run.wait_output(b"Whole word search")
-    run.type(b"\r")
+    run.type(b"y")
     run.wait_output(b"Searching...")
     run.mark()
     run.wait_output(b"\x1b[")  # frames go on coming: the search runs
@@ -48,7 +48,7 @@ STATES = [
     ("waiting for a key", waiting, tmuxlib.write_fixture),
     ("in the find field", find_field, tmuxlib.write_fixture),
     ("at a yes/no question", question, tmuxlib.write_fixture),
-    ("during a search", searching, tmuxlib.write_large_fixture),
+    ("during a search", searching, tmuxlib.write_slow_search_fixture),
     ("blocked writing a frame", writing_a_frame, tmuxlib.write_fixture),
 ]
 

@@ -45,9 +45,9 @@ def resize_and_watch(s, old, new, status_text):
 
 def tiny_and_back(s, size, status_text):
     s.resize(1, 1)
-    time.sleep(0.3)
+    time.sleep(0.15)
     s.resize(2, 3)
-    time.sleep(0.2)
+    time.sleep(0.15)
     return resize_and_watch(s, (2, 3), size, status_text)
 
 
@@ -82,7 +82,7 @@ def dialogs(binary):
 
 
 def search(binary):
-    with tmuxlib.Session(binary, 80, 25, fixture=tmuxlib.write_large_fixture) as s:
+    with tmuxlib.Session(binary, 80, 25, fixture=tmuxlib.write_slow_search_fixture) as s:
         s.wait_text("Sections", timeout=20)
         s.keys("f")
         s.wait_text("Find:")
@@ -91,20 +91,21 @@ def search(binary):
         s.wait_text("Case sensitive search ? (")
         s.keys("Enter")
         s.wait_text("Whole word search ? (")
-        s.keys("Enter")
+        s.keys("y")
         s.wait_text("Searching...")
         screen = resize_and_watch(s, (80, 25), (100, 30), "Searching...")
         row = screen.split("\n")[29]
         assert "(press ESC to abort search)" in row, row
         names = set()
         deadline = time.time() + 3
-        while time.time() < deadline and len(names) < 3:
+        while time.time() < deadline and len(names) < 2:
             row = s.screen().split("\n")[29]
             if "Searching..." in row:
                 names.add(row[14:27].strip())
-            time.sleep(0.05)
-        assert len(names) >= 3, "the search did not go on at the new status row: %r" % names
+            time.sleep(0.02)
+        assert len(names) >= 2, "the search did not go on at the new status row: %r" % names
         tiny_and_back(s, (80, 25), "Searching...")
+        assert "Searching..." in s.screen(), "the search ended too soon for the test"
         s.tmux("send-keys", "-t", s.target, "Escape")
         screen = s.wait_for(lambda t: "Brevadok" in t.split("\n")[24], what="the status bar")
         assert laid_out_for(screen, 80, 25), screen

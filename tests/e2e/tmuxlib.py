@@ -88,6 +88,21 @@ def write_large_fixture(directory, files=40, entries=2000, lines=3000):
             f.write(body)
 
 
+def write_slow_search_fixture(directory, files=40, entries=2048, lines=4000):
+    """A collection whose search for the whole word "absent-word" takes
+    seconds whatever the search's speed-ups: every line holds the text many
+    times, never as a whole word, so each place must be checked."""
+    names = ["F%04d.TXT" % i for i in range(files)]
+    listed = ["* %-12s generated" % names[i % files] for i in range(entries)]
+    outline = [("Large section", [("All files", listed)])]
+    with open(os.path.join(directory, "KORVELTA.NDX"), "w") as f:
+        f.write(index_text(outline, ["| Slow collection"]))
+    body = ("absent-wordy " * 19 + "\n") * lines
+    for n in names:
+        with open(os.path.join(directory, n), "w") as f:
+            f.write(body)
+
+
 PROMPT = "e2e$ "
 
 
