@@ -25,15 +25,14 @@ volatile sig_atomic_t taken = 0;
 volatile sig_atomic_t events = 0;
 int wake_pipe[2] = {-1, -1};
 
-// Ended with 128 + the signal, as the program has always ended on them.
-constexpr int exit_signals[] = {SIGINT, SIGTERM, SIGHUP};
-// Every other signal whose default action ends the process (some with a
-// core dump); the real-time signals, whose numbers are known only at run
-// time, join them. SIGKILL and SIGSTOP cannot be caught; SIGCHLD, SIGURG
-// and SIGWINCH are ignored by default, SIGTTIN and SIGTTOU stop.
+// Every signal whose default action ends the process (some with a core
+// dump); the real-time signals, whose numbers are known only at run time,
+// join them. SIGKILL and SIGSTOP cannot be caught; SIGCHLD, SIGURG and
+// SIGWINCH are ignored by default, SIGTTIN and SIGTTOU stop.
 constexpr int ending_signals[] = {
-    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
-    SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+    SIGHUP,  SIGINT,  SIGTERM, SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+    SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
+    SIGPROF, SIGIO,   SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -69,11 +68,6 @@ void give_back() {
   }
   // At once: waiting for the output to drain could wait for ever.
   tcsetattr(tty, TCSANOW, &saved_modes);
-}
-
-void on_exit_signal(int sig) {
-  give_back();
-  _exit(128 + sig);
 }
 
 void on_ending_signal(int sig) {
@@ -136,7 +130,6 @@ bool install_terminal_signals(int tty_fd, const termios& saved, const std::strin
   memset(&default_action, 0, sizeof default_action);
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
-  for (int sig : exit_signals) take_signal(sig, on_exit_signal, 0);
   for (int sig : ending_signals) take_signal(sig, on_ending_signal, 0);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take_signal(sig, on_ending_signal, 0);
   for (int sig : noted_signals) take_signal(sig, on_noted, SA_RESTART);

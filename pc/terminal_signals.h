@@ -1,9 +1,9 @@
 #pragma once
-// The signals a full-screen terminal program must answer. Ctrl-C, SIGTERM
-// and SIGHUP give the terminal back and end the program with 128 + the
-// signal; every other signal whose default action ends the process (a
-// crash, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, the real-time signals, ...)
-// gives it back and then ends the process by that default action; a resize,
+// The signals a full-screen terminal program must answer. Every signal
+// whose default action ends the process (Ctrl-C, SIGTERM, SIGHUP, a crash,
+// SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, the real-time signals, ...) gives the
+// terminal back and then ends the process by that default action, so its
+// parent sees it end by the signal (a shell: status 128 + n); a resize,
 // Ctrl-Z and a continue are noted for the host and wake its wait through a
 // pipe. Giving the terminal back from a handler never blocks: what a
 // terminal that does not read cannot take is dropped.

@@ -21,7 +21,8 @@ import tmuxlib
 
 # The session leader: the slave becomes its controlling terminal, SIGHUP is
 # ignored, and it reports the program's pid, then its status (128 + the
-# signal when a signal ended it) and the CPU seconds it used in all.
+# signal when a signal ended it), the CPU seconds it used in all, and
+# whether a signal ended it.
 LEADER = r"""
 import os, signal, subprocess, sys
 signal.signal(signal.SIGHUP, signal.SIG_IGN)
@@ -32,7 +33,7 @@ os.close(fd)
 print(p.pid, flush=True)
 _, status, usage = os.wait4(p.pid, 0)
 code = os.WEXITSTATUS(status) if os.WIFEXITED(status) else 128 + os.WTERMSIG(status)
-print(code, usage.ru_utime + usage.ru_stime, flush=True)
+print(code, usage.ru_utime + usage.ru_stime, int(os.WIFSIGNALED(status)), flush=True)
 """
 
 
@@ -143,13 +144,15 @@ class PtyRun:
 
     def wait_end(self, timeout):
         """(status, CPU seconds in all, seconds waited) once the leader
-        reports the program's end; status None if it did not end in time."""
+        reports the program's end; status None if it did not end in time.
+        self.signalled then tells whether a signal ended it."""
         start = time.time()
         r, _, _ = select.select([self.leader.stdout], [], [], timeout)
         waited = time.time() - start
         if not r:
             return None, None, waited
         line = self.leader.stdout.readline().split()
+        self.signalled = line[2] == "1"
         return int(line[0]), float(line[1]), waited
 
     def close(self):

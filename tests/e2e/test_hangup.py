@@ -63,7 +63,7 @@ def main(binary):
             print("%s: status %s after %.3f s, %.3f s of CPU" %
                   (what, status, waited, (cpu or 0) - before))
             assert status is not None, "%s: still running 3 s after the hang-up" % what
-            assert status == HANGUP, (what, status)
+            assert status == HANGUP and not run.signalled, (what, status)
             assert waited < 1.0, (what, waited)
             assert cpu - before < 0.2, (what, cpu - before)
 

@@ -1,6 +1,7 @@
 """A terminal that does not read (a stalled link: the master is not read)
 cannot keep the program alive: SIGTERM, SIGINT and SIGHUP end it within a
-second with 128 + the signal, while a frame's write is blocked on it."""
+second, ending by the signal (status 128 + n), while a frame's write is
+blocked on it."""
 import os
 import signal
 
@@ -18,6 +19,7 @@ def main(binary):
             print("%s while blocked: status %s after %.3f s" % (sig.name, status, waited))
             assert status is not None, "%s: still running 3 s later" % sig.name
             assert status == 128 + sig, (sig.name, status)
+            assert run.signalled, "%s: the process did not end by the signal" % sig.name
             assert waited < 1.0, (sig.name, waited)
 
 
