@@ -258,7 +258,7 @@ void TerminalHost::push_key(BiosKey k) {
 
 // The terminal has gone away (a hang-up that no signal reported: the
 // session leader ignores SIGHUP and the other side is closed): the program
-// ends as SIGHUP would end it, without waiting on the terminal.
+// ends with the status of SIGHUP, without waiting on the terminal.
 void TerminalHost::hang_up() { restore_and_exit(128 + SIGHUP); }
 
 // Reads what the terminal has sent. With readable (poll said so) a read of
