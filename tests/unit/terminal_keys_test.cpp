@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/cp437.h"
+
 namespace {
 
 using pc::BiosKey;
@@ -176,6 +178,26 @@ TEST(TerminalKeys, TypedUnicodeThatCodePage437Has) {
   EXPECT_EQ(decode("\xe9", true, InputCharset::LATIN1), "0082");
   EXPECT_EQ(decode("\xdf" "a", true, InputCharset::LATIN1), "00E1 1E61");
   EXPECT_EQ(decode("\xe9" "a", true, InputCharset::ASCII), "1E61");
+}
+
+// Every character of code page 437 above 7Fh that a UTF-8 terminal can send
+// comes through as that byte with scan code 0 (alpha with its empty key);
+// from a Latin-1 terminal, every one that Latin-1 has.
+TEST(TerminalKeys, EveryCodePage437CharacterComesThrough) {
+  int latin1 = 0;
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    std::string utf8;
+    const char32_t cp = pc::cp437_to_unicode(uint8_t(b));
+    pc::append_utf8(utf8, cp);
+    char want[16];
+    snprintf(want, sizeof want, b == 0xE0 ? "00%02X 0000" : "00%02X", b);
+    EXPECT_EQ(decode(utf8), want) << std::hex << b;
+    if (cp <= 0xFF) {
+      ++latin1;
+      EXPECT_EQ(decode(std::string(1, char(cp)), true, InputCharset::LATIN1), want) << std::hex << b;
+    }
+  }
+  EXPECT_GT(latin1, 40);
 }
 
 TEST(TerminalKeys, TerminfoSequencesWin) {
