@@ -4,11 +4,15 @@ BUILD_ROOT ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+# The long run: 20 minutes a fuzzer over at most 4 worker processes.
+FUZZ_LONG_SECONDS ?= 1200
+FUZZ_LONG_JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$n)
 
 configure = cmake --preset $(1) -B $(BUILD_ROOT)/$(1) >/dev/null
 build = cmake --build $(BUILD_ROOT)/$(1) -j $(JOBS)
 
-.PHONY: all deps build run test test-asan bench fuzz install format format-check clean
+.PHONY: all deps build run test test-asan bench fuzz fuzz-long install format format-check clean
 
 all: build
 
@@ -42,7 +46,12 @@ bench: deps
 fuzz: deps
 	@$(call configure,fuzz)
 	@$(call build,fuzz)
-	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-all $(BUILD_ROOT)/fuzz/fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) fuzz/run-all $(BUILD_ROOT)/fuzz/fuzz
+
+fuzz-long: deps
+	@$(call configure,fuzz)
+	@$(call build,fuzz)
+	FUZZ_SECONDS=$(FUZZ_LONG_SECONDS) FUZZ_JOBS=$(FUZZ_LONG_JOBS) fuzz/run-all $(BUILD_ROOT)/fuzz/fuzz
 
 install: deps
 	@$(call configure,release)

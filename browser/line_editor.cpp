@@ -6,6 +6,8 @@
 #include "browser/screen_clip.h"
 #include "screen/screen.h"
 
+uint8_t (*dialog_resized)() = nullptr;
+
 static uint16_t wait_for_key() {
   scr_cursor_shape(CURSOR_NORMAL);
   const uint16_t key = scr_read_key();
@@ -26,6 +28,11 @@ int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t ma
     put_text(col, row, attr, field);
     place_cursor(col + pos, row);
     const uint16_t key = wait_for_key();
+    if (key == KEY_RESIZE) {
+      // Not a key the user pressed: the first-key rule still holds after it.
+      if (dialog_resized != nullptr) row = dialog_resized();
+      continue;
+    }
     switch (key) {
       case KEY_ENTER:
         return len;
@@ -76,13 +83,21 @@ uint8_t ask_yes_no(uint8_t col, uint8_t row, uint8_t attr, const char* question,
   char prompt[SCR_PRINT_MAX];
   snprintf(prompt, sizeof prompt, "%s ? (%c/%c)", question, default_yes ? 'Y' : 'y',
            default_yes ? 'n' : 'N');
-  put_text(col, row, attr, prompt);
-  // The cell just after the closing parenthesis: " ? (Y/n)" is 8 cells.
-  place_cursor(col + int(strlen(question)) + 8, row);
+  bool draw = true;
   for (;;) {
+    if (draw) {
+      put_text(col, row, attr, prompt);
+      // The cell just after the closing parenthesis: " ? (Y/n)" is 8 cells.
+      place_cursor(col + int(strlen(question)) + 8, row);
+      draw = false;
+    }
     const uint16_t key = wait_for_key();
     if (key == 'Y' || key == 'y') return 1;
     if (key == 'N' || key == 'n') return 0;
     if (key == KEY_ENTER) return default_yes;
+    if (key == KEY_RESIZE && dialog_resized != nullptr) {
+      row = dialog_resized();
+      draw = true;
+    }
   }
 }

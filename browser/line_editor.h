@@ -2,6 +2,12 @@
 // One-row modal input: a text field and a yes/no question.
 #include <cstdint>
 
+// Called when the screen's size changes while edit_text or ask_yes_no waits
+// for a key (KEY_RESIZE): lays the screen out again and returns the row the
+// field or question goes on at, which is then drawn there again. Null: the
+// field stays on its row.
+extern uint8_t (*dialog_resized)();
+
 int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len);
 uint8_t ask_yes_no(uint8_t col, uint8_t row, uint8_t attr, const char* question,
                    uint8_t default_yes);

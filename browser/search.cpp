@@ -8,6 +8,7 @@
 
 #include "browser/layout.h"
 #include "browser/screen_clip.h"
+#include "browser/screen_resize.h"
 #include "browser/status_bar.h"
 #include "index/read_ahead.h"
 #include "index/viewer_loader.h"
@@ -64,16 +65,35 @@ struct Run {
 };
 Run run;
 
+void show_name() {
+  char text[16];
+  snprintf(text, sizeof text, "%-12s", run.name);
+  put_text(15, screen_rows, STATUS_ATTR, text);
+  run.name_pending = false;
+}
+
+// The status row of a running search, drawn again on the new last row after
+// a resize.
+void draw_searching_row() {
+  clear_screen_row(screen_rows, STATUS_ATTR);
+  put_text(2, screen_rows, BUSY_ATTR, "Searching...");
+  put_text(53, screen_rows, STATUS_ATTR, "(press ESC to abort search)");
+  if (run.name[0] != '\0') show_name();
+}
+
+// A key that came during the search; a resize lays the screen out for the
+// new size at once, and the search goes on at the new status row.
+uint16_t search_key() {
+  const uint16_t key = scr_read_key();
+  if (key == KEY_RESIZE && redraw_for_new_size()) draw_searching_row();
+  return key;
+}
+
 // Asks for a key, writing the name of the file reached first. Keys other
 // than Esc are dropped.
 void poll_keys() {
-  if (run.name_pending) {
-    char text[16];
-    snprintf(text, sizeof text, "%-12s", run.name);
-    put_text(15, screen_rows, STATUS_ATTR, text);
-    run.name_pending = false;
-  }
-  if (scr_key_ready() && scr_read_key() == KEY_ESC) run.esc = true;
+  if (run.name_pending) show_name();
+  if (scr_key_ready() && search_key() == KEY_ESC) run.esc = true;
   run.next_poll = search_clock_ns() + POLL_NS;
 }
 
@@ -191,9 +211,8 @@ End search_files() {
 }  // namespace
 
 void search_next() {
-  clear_screen_row(screen_rows, STATUS_ATTR);
-  put_text(2, screen_rows, BUSY_ATTR, "Searching...");
-  put_text(53, screen_rows, STATUS_ATTR, "(press ESC to abort search)");
+  run = Run{};
+  draw_searching_row();
 
   const int16_t saved_kind = scr_mt_kind;
   scr_mt_kind = MT_OFF;
@@ -202,7 +221,6 @@ void search_next() {
 
   match_found = 0;
   ++search_col;
-  run = Run{};
   run.next_poll = search_clock_ns() + POLL_NS;
   run.viewer_holds = search_file != -1;
   End end = End::COLLECTION;

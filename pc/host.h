@@ -26,7 +26,14 @@ class Host {
 
   // The time-slice releases: INT 28h (0x28), INT 2Fh AX=1680h (0x2F),
   // INT 15h AX=1000h (0x15), INT 21h AX=EE01h (0x21), INT 7Ah (0x7A).
+  // A release gives the processor away and returns; only while key_wait is
+  // set may it sleep until input comes.
   virtual void release_slice(uint8_t service) = 0;
+
+  // Set while the keyboard read polls for a key (scr_read_key's wait): the
+  // program has nothing else to do. A loop that polls while it works never
+  // has it set, so a release there cannot stop the work.
+  bool key_wait = false;
 
   // Answers of the multitasker tests.
   virtual bool desqview_present() { return false; }

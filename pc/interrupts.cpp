@@ -164,4 +164,12 @@ void int86(uint8_t n, Regs& r) {
   }
 }
 
+void key_wait_begin() {
+  if (host()) host()->key_wait = true;
+}
+
+void key_wait_end() {
+  if (host()) host()->key_wait = false;
+}
+
 }  // namespace pc

@@ -12,4 +12,9 @@ namespace pc {
 
 void int86(uint8_t n, Regs& r);
 
+// Brackets the polls of a keyboard read that waits for a key: between them a
+// host may sleep in a time-slice release until input comes (Host::key_wait).
+void key_wait_begin();
+void key_wait_end();
+
 }  // namespace pc

@@ -61,6 +61,12 @@ void ScriptHost::resize(int cols, int rows) {
 }
 
 void ScriptHost::push_key(uint16_t code, int hold_polls) {
+  if (code == 0x00E0) {
+    // The character E0h: alone, the keyboard read would take it for a prefix.
+    push_raw(0, 0xE0, hold_polls);
+    push_raw(0, 0);
+    return;
+  }
   if (code & 0xFF00)
     push_raw(uint8_t(code >> 8), 0, hold_polls);
   else

@@ -36,9 +36,10 @@ class ScriptHost : public Host {
   void resize(int cols, int rows);
 
   // Queues a key by its key code: a code with a character gets the US
-  // keyboard's scan code for it; a code without one is (scan, 0). The key is
-  // not seen by the next hold_polls polls (INT 16h AH=01h), so a test can
-  // press Esc in the middle of a search.
+  // keyboard's scan code for it; a code without one is (scan, 0); E0h
+  // (alpha) is a lone (0, E0h) and an empty key, as a terminal gives it.
+  // The key is not seen by the next hold_polls polls (INT 16h AH=01h), so a
+  // test can press Esc in the middle of a search.
   void push_key(uint16_t code, int hold_polls = 0);
   void push_raw(uint8_t scan, uint8_t ch, int hold_polls = 0);
   void push_text(const char* text);  // each character as a key

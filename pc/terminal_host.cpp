@@ -7,6 +7,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -83,12 +84,15 @@ class TerminalHost : public Host {
 
  private:
   void wait_for_input();
-  void read_terminal();
+  void check_terminal();
+  void read_terminal(bool readable);
+  [[noreturn]] void hang_up();
   void decode(int64_t now);
   void push_key(BiosKey k);
   void handle_events();
   void follow_size(bool announce);
   void set_geometry();
+  void grant_size();
   void take_terminal();
   void give_terminal_back();
   void suspend();
@@ -106,6 +110,9 @@ class TerminalHost : public Host {
   int64_t last_check_ = 0;
   int64_t last_frame_ = 0;
   int term_cols_ = 0, term_rows_ = 0;
+  // The size the program has been told of (the BIOS geometry): the
+  // terminal's size as of the last resize key the program took.
+  int granted_cols_ = 0, granted_rows_ = 0;
   std::string enter_, leave_;
 };
 
@@ -212,16 +219,28 @@ void TerminalHost::follow_size(bool announce) {
   if (cols == term_cols_ && rows == term_rows_) return;
   term_cols_ = cols;
   term_rows_ = rows;
+  // Until the program takes the resize key, the terminal shows its screen
+  // as it is laid out, cut or padded to the new size.
   screen_.set_size(cols, rows);
-  set_geometry();
-  if (announce) push_key(BiosKey{RESIZE_SCAN, 0});
+  if (announce)
+    push_key(BiosKey{RESIZE_SCAN, 0});
+  else
+    grant_size();
 }
 
-// The terminal's size as far as the BIOS fields and a 64 KiB video segment
+// The program learns the terminal's size: from now on it lays itself out
+// for it.
+void TerminalHost::grant_size() {
+  granted_cols_ = term_cols_;
+  granted_rows_ = term_rows_;
+  set_geometry();
+}
+
+// The granted size as far as the BIOS fields and a 64 KiB video segment
 // hold it; a larger terminal shows this much at its top left.
 void TerminalHost::set_geometry() {
-  const int bios_cols = std::min(term_cols_, MAX_COLS);
-  set_bios_geometry(bios_cols, std::min({term_rows_, MAX_ROWS, MAX_CELLS / bios_cols}));
+  const int bios_cols = std::min(granted_cols_, MAX_COLS);
+  set_bios_geometry(bios_cols, std::min({granted_rows_, MAX_ROWS, MAX_CELLS / bios_cols}));
 }
 
 // The terminal keeps its size whatever mode is set.
@@ -237,7 +256,15 @@ void TerminalHost::push_key(BiosKey k) {
   if (keys_.size() < MAX_QUEUED_KEYS) keys_.push_back(k);
 }
 
-void TerminalHost::read_terminal() {
+// The terminal has gone away (a hang-up that no signal reported: the
+// session leader ignores SIGHUP and the other side is closed): the program
+// ends with the status of SIGHUP, without waiting on the terminal.
+void TerminalHost::hang_up() { restore_and_exit(128 + SIGHUP); }
+
+// Reads what the terminal has sent. With readable (poll said so) a read of
+// nothing is the end of the input: with no bytes waiting this mode's read
+// gives 0 without waiting, so only poll can tell the two apart.
+void TerminalHost::read_terminal(bool readable) {
   uint8_t buf[512];
   for (;;) {
     ssize_t n = read(fd_, buf, sizeof buf);
@@ -245,12 +272,23 @@ void TerminalHost::read_terminal() {
       decoder_.feed(buf, size_t(n));
       pending_since_ = 0;  // the delay runs from the last byte
       if (size_t(n) < sizeof buf) return;
+      readable = false;  // a full buffer: more may follow, or nothing
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) restore_and_exit(128 + SIGHUP);
+    if (n == 0 && readable) hang_up();
+    if (n < 0 && errno != EAGAIN) hang_up();
     return;
   }
+}
+
+// A look at the terminal without waiting: new bytes, or its end.
+void TerminalHost::check_terminal() {
+  pollfd fd = {fd_, POLLIN, 0};
+  int r = poll(&fd, 1, 0);
+  if (r <= 0) return;
+  if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
+  if (fd.revents & POLLIN) read_terminal(true);
 }
 
 void TerminalHost::decode(int64_t now) {
@@ -266,7 +304,7 @@ void TerminalHost::decode(int64_t now) {
   if (pending_since_ == 0) {
     pending_since_ = now;
   } else if (now - pending_since_ >= esc_delay_ns_) {
-    while (decoder_.next(&k, true)) push_key(k);
+    while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k, true)) push_key(k);
     pending_since_ = 0;
   }
 }
@@ -289,6 +327,7 @@ void TerminalHost::present(int64_t now, bool force) {
   if (!taken_) return;
   if (!force && now - last_frame_ < FRAME_NS) return;
   screen_.present();
+  if (screen_.write_failed()) hang_up();
   last_frame_ = now;
 }
 
@@ -297,7 +336,7 @@ bool TerminalHost::peek_key(BiosKey* key) {
   const int64_t now = coarse_now();
   if (keys_.empty() && now - last_check_ >= INPUT_CHECK_NS) {
     last_check_ = now;
-    read_terminal();
+    check_terminal();
   }
   if (decoder_.pending() || pending_since_ != 0) decode(now);
   // With a key waiting the program is about to act on it (a resize above
@@ -312,12 +351,19 @@ BiosKey TerminalHost::take_key() {
   while (keys_.empty()) wait_for_input();
   BiosKey k = keys_.front();
   keys_.pop_front();
+  // The program lays itself out for the new size as it acts on this key.
+  if (k.scan == RESIZE_SCAN && k.ch == 0) grant_size();
   return k;
 }
 
 void TerminalHost::release_slice(uint8_t /*service*/) {
-  // Whichever multitasker call it is, the program has nothing to do until
-  // a key comes: this is where it sleeps.
+  // Whichever multitasker call it is: inside the wait of a key read the
+  // program has nothing to do until a key comes, and this is where it
+  // sleeps. Anywhere else it is working and only gives the processor away.
+  if (!key_wait) {
+    sched_yield();
+    return;
+  }
   if (!keys_.empty()) return;
   wait_for_input();
 }
@@ -335,11 +381,12 @@ void TerminalHost::wait_for_input() {
   }
   pollfd fds[2] = {{fd_, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
   int r = poll(fds, 2, timeout);
-  if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN))
-    restore_and_exit(128 + SIGHUP);
+  // A terminal gone away stays readable for ever with nothing to read: the
+  // end of the input, however poll reports it, ends the program.
+  if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) hang_up();
   if (r > 0 && (fds[0].revents & POLLIN)) {
     last_check_ = coarse_now();
-    read_terminal();
+    read_terminal(true);
   }
   if (signal_events_pending()) handle_events();
   decode(precise_now());

@@ -213,12 +213,18 @@ void KeyDecoder::feed(const uint8_t* data, size_t n) {
 }
 
 bool KeyDecoder::next(BiosKey* key, bool flush) {
+  if (alpha_follows_) {
+    alpha_follows_ = false;
+    *key = BiosKey{0, 0};
+    return true;
+  }
   while (!buf_.empty()) {
     Step s = decode(flush);
     if (s.kind == Kind::INCOMPLETE) return false;
     buf_.erase(0, s.used);
     if (s.kind == Kind::KEY) {
       *key = s.key;
+      alpha_follows_ = s.key.scan == 0 && s.key.ch == 0xE0;
       return true;
     }
   }
@@ -404,16 +410,16 @@ KeyDecoder::Step KeyDecoder::decode_utf8(bool flush) const {
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {Kind::SKIP, len, {}};
   }
   int byte = unicode_to_cp437(cp);
-  // E0h (alpha) cannot come through as a character: with scan code 0 the
-  // keyboard read takes it for the prefix of an extended key and would
-  // swallow the next key.
-  if (byte < 0 || byte == 0xE0) return {Kind::SKIP, len, {}};
+  if (byte < 0) return {Kind::SKIP, len, {}};
   if (byte < 0x80) {
     // A look-alike of an ASCII character types that character; the glyphs
     // of the control bytes (a typed smiley) give the byte without a key.
     if (byte >= 0x20 && byte < 0x7F) return {Kind::KEY, len, char_key(uint8_t(byte))};
     return {Kind::KEY, len, BiosKey{0, uint8_t(byte)}};
   }
+  // A character that no key of the US keyboard types comes as Alt and the
+  // keypad give it: scan code 0. E0h (alpha) is then followed by an empty
+  // key (see next()).
   return {Kind::KEY, len, BiosKey{0, uint8_t(byte)}};
 }
 

@@ -34,10 +34,13 @@ class KeyDecoder {
   // is complete: nothing is left, or what is left may still grow into a
   // longer sequence. With flush, such a beginning is read as it stands (a
   // lone ESC is the Esc key): call it once the ESC delay has passed.
+  // A typed alpha is two keys: (0, E0h) and then (0, 0). The keyboard read
+  // takes a lone E0h for the prefix of the key after it, and an empty key
+  // after it for the character E0h itself.
   bool next(BiosKey* key, bool flush = false);
 
-  // Bytes are waiting that make no key yet.
-  bool pending() const { return !buf_.empty(); }
+  // Bytes are waiting that make no key yet (or alpha's second key).
+  bool pending() const { return !buf_.empty() || alpha_follows_; }
 
  private:
   enum class Kind { KEY, SKIP, INCOMPLETE };
@@ -60,6 +63,7 @@ class KeyDecoder {
   InputCharset charset_;
   std::vector<Sequence> table_;
   std::string buf_;
+  bool alpha_follows_ = false;
 };
 
 }  // namespace pc

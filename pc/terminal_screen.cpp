@@ -510,7 +510,8 @@ size_t TerminalScreen::present() {
     ssize_t n = write(fd_, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      break;  // the terminal is gone; the hang-up ends the program
+      write_failed_ = true;  // the terminal is gone
+      break;
     }
     p += n;
     left -= size_t(n);

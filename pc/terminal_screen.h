@@ -41,6 +41,8 @@ class TerminalScreen {
   // Writes what differs between video memory and the terminal in one
   // write; returns the number of bytes written (0 when nothing changed).
   size_t present();
+  // A frame's write has failed (EIO: the terminal has gone away).
+  bool write_failed() const { return write_failed_; }
 
  private:
   struct Style {
@@ -64,6 +66,7 @@ class TerminalScreen {
   int fd_ = -1;
   bool utf8_ = true;
   bool open_ = false;
+  bool write_failed_ = false;
 
   // Capabilities, parameterised ones as their terminfo source.
   struct Caps {

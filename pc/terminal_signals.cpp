@@ -1,3 +1,5 @@
+// Signal handlers that give the terminal back before the program ends, and the
+// noting of the resize, stop and continue signals for the terminal host.
 #include "pc/terminal_signals.h"
 
 #include <errno.h>
@@ -13,7 +15,8 @@ namespace pc {
 namespace {
 
 // Everything a handler touches is set up before the handlers are installed
-// and is plain memory: the handlers only write(), tcsetattr() and _exit().
+// and is plain memory: the handlers only call fcntl(), write(), tcsetattr(),
+// sigaction(), sigprocmask(), raise() and _exit().
 int tty = -1;
 termios saved_modes;
 char leave_bytes[1024];
@@ -22,33 +25,62 @@ volatile sig_atomic_t taken = 0;
 volatile sig_atomic_t events = 0;
 int wake_pipe[2] = {-1, -1};
 
-constexpr int exit_signals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int crash_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+// Every signal whose default action ends the process (some with a core
+// dump); the real-time signals, whose numbers are known only at run time,
+// join them. SIGKILL and SIGSTOP cannot be caught; SIGCHLD, SIGURG and
+// SIGWINCH are ignored by default, SIGTTIN and SIGTTOU stop.
+constexpr int ending_signals[] = {
+    SIGHUP,  SIGINT,  SIGTERM, SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+    SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
+    SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 constexpr int noted_signals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int all_count = 12;
-struct sigaction previous[all_count];
+
+// What each signal had before: put back only where our handler still is.
+struct sigaction previous[NSIG];
+void (*ours[NSIG])(int);
+struct sigaction default_action;
 bool installed = false;
 
 void give_back() {
   if (!taken) return;
   taken = 0;
-  if (leave_len > 0) {
-    ssize_t n = write(tty, leave_bytes, leave_len);
-    (void)n;
+  // A terminal that does not read (a stalled link) must not keep the
+  // process alive: what does not fit now is given up.
+  const int flags = fcntl(tty, F_GETFL);
+  if (flags >= 0) fcntl(tty, F_SETFL, flags | O_NONBLOCK);
+  const char* p = leave_bytes;
+  size_t left = leave_len;
+  while (left > 0) {
+    ssize_t n = write(tty, p, left);
+    if (n > 0) {
+      p += n;
+      left -= size_t(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      break;
+    }
   }
-  tcsetattr(tty, TCSADRAIN, &saved_modes);
+  // At once: waiting for the output to drain could wait for ever.
+  tcsetattr(tty, TCSANOW, &saved_modes);
 }
 
-void on_exit_signal(int sig) {
+void on_ending_signal(int sig) {
   give_back();
-  _exit(128 + sig);
-}
-
-void on_crash(int sig) {
-  give_back();
-  // The handler was reset on entry: this ends the process the way the
-  // signal would have.
+  // The default action, with the signal let through: the process ends the
+  // way the signal would have ended it, and its parent sees that.
+  sigaction(sig, &default_action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(sig);
+  _exit(128 + sig);
 }
 
 void on_noted(int sig) {
@@ -65,9 +97,19 @@ void set_handler(int sig, void (*fn)(int), int flags, struct sigaction* old) {
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);
   sa.sa_handler = fn;
-  sigemptyset(&sa.sa_mask);
+  // A handler that ends the program runs to its end undisturbed.
+  if (fn == on_noted)
+    sigemptyset(&sa.sa_mask);
+  else
+    sigfillset(&sa.sa_mask);
   sa.sa_flags = flags;
   sigaction(sig, &sa, old);
+}
+
+void take_signal(int sig, void (*fn)(int), int flags) {
+  if (sig <= 0 || sig >= NSIG || ours[sig] != nullptr) return;
+  set_handler(sig, fn, flags, &previous[sig]);
+  ours[sig] = fn;
 }
 
 }  // namespace
@@ -85,20 +127,26 @@ bool install_terminal_signals(int tty_fd, const termios& saved, const std::strin
   saved_modes = saved;
   leave_len = leave.size() < sizeof leave_bytes ? leave.size() : sizeof leave_bytes;
   memcpy(leave_bytes, leave.data(), leave_len);
-  int i = 0;
-  for (int sig : exit_signals) set_handler(sig, on_exit_signal, 0, &previous[i++]);
-  for (int sig : crash_signals) set_handler(sig, on_crash, SA_RESETHAND | SA_NODEFER, &previous[i++]);
-  for (int sig : noted_signals) set_handler(sig, on_noted, SA_RESTART, &previous[i++]);
+  memset(&default_action, 0, sizeof default_action);
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  for (int sig : ending_signals) take_signal(sig, on_ending_signal, 0);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take_signal(sig, on_ending_signal, 0);
+  for (int sig : noted_signals) take_signal(sig, on_noted, SA_RESTART);
   installed = true;
   return true;
 }
 
 void remove_terminal_signals() {
   if (!installed) return;
-  int i = 0;
-  for (int sig : exit_signals) sigaction(sig, &previous[i++], nullptr);
-  for (int sig : crash_signals) sigaction(sig, &previous[i++], nullptr);
-  for (int sig : noted_signals) sigaction(sig, &previous[i++], nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (ours[sig] == nullptr) continue;
+    struct sigaction now;
+    if (sigaction(sig, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 &&
+        now.sa_handler == ours[sig])
+      sigaction(sig, &previous[sig], nullptr);
+    ours[sig] = nullptr;
+  }
   installed = false;
   taken = 0;
   ::close(wake_pipe[0]);
@@ -130,11 +178,11 @@ unsigned take_signal_events() {
 }
 
 void stop_process() {
-  struct sigaction ours;
-  set_handler(SIGTSTP, SIG_DFL, 0, &ours);
+  struct sigaction ours_now;
+  set_handler(SIGTSTP, SIG_DFL, 0, &ours_now);
   raise(SIGTSTP);
   // Continued: Ctrl-Z is ours again.
-  sigaction(SIGTSTP, &ours, nullptr);
+  sigaction(SIGTSTP, &ours_now, nullptr);
 }
 
 void restore_and_exit(int code) {

@@ -1,9 +1,12 @@
 #pragma once
-// The signals a full-screen terminal program must answer. Ctrl-C, SIGTERM
-// and SIGHUP give the terminal back and end the program with 128 + the
-// signal; a crash (and SIGQUIT) gives it back and dies of the signal; a
-// resize, Ctrl-Z and a continue are noted for the host and wake its wait
-// through a pipe.
+// The signals a full-screen terminal program must answer. Every signal
+// whose default action ends the process (Ctrl-C, SIGTERM, SIGHUP, a crash,
+// SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, the real-time signals, ...) gives the
+// terminal back and then ends the process by that default action, so its
+// parent sees it end by the signal (a shell: status 128 + n); a resize,
+// Ctrl-Z and a continue are noted for the host and wake its wait through a
+// pipe. Giving the terminal back from a handler never blocks: what a
+// terminal that does not read cannot take is dropped.
 #include <termios.h>
 
 #include <string>
@@ -20,6 +23,8 @@ enum SignalEvent : unsigned {
 // use: what a handler writes before the program ends.
 bool install_terminal_signals(int tty_fd, const termios& saved, const std::string& leave,
                               std::string* error);
+// Puts back the handlers found at install, for each signal whose handler is
+// still ours; a handler someone else has set since stays.
 void remove_terminal_signals();
 
 // Whether the terminal is in the program's modes (so a handler has
@@ -36,8 +41,8 @@ unsigned take_signal_events();
 // Stops the process as Ctrl-Z does by default; returns once it continues.
 void stop_process();
 
-// Gives the terminal back and ends the process with code, as the handlers
-// do; for a terminal that has gone away.
+// Gives the terminal back without blocking, as the handlers do, and ends the
+// process with code; for a terminal that has gone away.
 [[noreturn]] void restore_and_exit(int code);
 
 }  // namespace pc

@@ -34,13 +34,24 @@ uint8_t key_after_prefix() {
 }  // namespace
 
 uint16_t scr_read_key() {
+  // Only this wait tells the host that the program is idle; a loop that
+  // polls scr_key_ready while it works is never put to sleep.
+  pc::key_wait_begin();
   while (!scr_key_ready()) {
   }
+  pc::key_wait_end();
   uint8_t scan = 0, ch = 0;
   scr_read_key_raw(&scan, &ch);
   if (ch == 0xE0) {
     // E0h as the character marks a key of the separate cursor block.
-    if (scan == 0) scan = key_after_prefix();
+    if (scan == 0) {
+      uint8_t next_scan = 0, next_ch = 0;
+      scr_read_key_raw(&next_scan, &next_ch);
+      // A lone E0h followed by an empty key is the character E0h itself
+      // (alpha), which has no other way through this read.
+      if (next_scan == 0 && next_ch == 0) return 0x00E0;
+      scan = next_scan != 0 ? next_scan : next_ch;
+    }
     ch = 0;
   }
   if (scan == 0xE0 && ch == 0) scan = key_after_prefix();

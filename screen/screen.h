@@ -140,6 +140,9 @@ constexpr uint16_t KEY_END = 0x4F00;
 constexpr uint16_t KEY_DOWN = 0x5000;
 constexpr uint16_t KEY_PGDN = 0x5100;
 constexpr uint16_t KEY_DEL = 0x5300;
+// No keyboard has scan code FFh: the host gives it when the screen's size
+// has changed, and the BIOS geometry shows the new size from then on.
+constexpr uint16_t KEY_RESIZE = 0xFF00;
 
 constexpr int16_t CURSOR_HIDDEN = 0;
 constexpr int16_t CURSOR_NORMAL = 1;

@@ -88,14 +88,30 @@ def write_large_fixture(directory, files=40, entries=2000, lines=3000):
             f.write(body)
 
 
+def write_slow_search_fixture(directory, files=40, entries=2048, lines=4000):
+    """A collection whose search for the whole word "absent-word" takes
+    seconds whatever the search's speed-ups: every line holds the text many
+    times, never as a whole word, so each place must be checked."""
+    names = ["F%04d.TXT" % i for i in range(files)]
+    listed = ["* %-12s generated" % names[i % files] for i in range(entries)]
+    outline = [("Large section", [("All files", listed)])]
+    with open(os.path.join(directory, "KORVELTA.NDX"), "w") as f:
+        f.write(index_text(outline, ["| Slow collection"]))
+    body = ("absent-wordy " * 19 + "\n") * lines
+    for n in names:
+        with open(os.path.join(directory, n), "w") as f:
+            f.write(body)
+
+
 PROMPT = "e2e$ "
 
 
 class Session:
-    """One brevadok run in its own tmux server."""
+    """One brevadok run in its own tmux server. wrap: shell commands run
+    in the pane before the program."""
 
     def __init__(self, binary, cols=80, rows=25, fixture=write_fixture, cwd=None, args=(),
-                 env=None, shell=False):
+                 env=None, shell=False, wrap=""):
         self.binary = os.path.abspath(binary)
         self.socket = "brevadok-e2e-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
         self.tmp = tempfile.mkdtemp(prefix="brevadok-e2e-")
@@ -120,7 +136,7 @@ class Session:
         # The shell prints a marker first, so the test can see its screen come back.
         # The shell survives a Ctrl-C meant for the program (a trap, not an
         # ignore, which the program would inherit).
-        script = ("trap true INT; printf 'SHELL-SCREEN-MARK\\n'; sleep 0.3; " +
+        script = (wrap + "trap true INT; printf 'SHELL-SCREEN-MARK\\n'; sleep 0.3; " +
                   " ".join(shell_quote(c) for c in command) +
                   "; echo \"BREVADOK-EXIT=$?\"; sleep 600")
         if shell:

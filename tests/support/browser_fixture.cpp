@@ -27,9 +27,9 @@ std::string build_index(const std::vector<SectionSpec>& sections,
   return out;
 }
 
-void ResizingHost::push_resize(int cols, int rows) {
+void ResizingHost::push_resize(int cols, int rows, int hold_polls) {
   sizes_.emplace_back(cols, rows);
-  push_raw(pc::RESIZE_SCAN, 0);
+  push_raw(pc::RESIZE_SCAN, 0, hold_polls);
 }
 
 pc::BiosKey ResizingHost::take_key() {

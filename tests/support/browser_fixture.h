@@ -41,7 +41,8 @@ std::string build_index(const std::vector<SectionSpec>& sections,
 class ResizingHost : public pc::ScriptHost {
  public:
   using pc::ScriptHost::ScriptHost;
-  void push_resize(int cols, int rows);
+  // hold_polls as for push_raw: the resize comes in the middle of a search.
+  void push_resize(int cols, int rows, int hold_polls = 0);
   pc::BiosKey take_key() override;
   // Called with each key as the program takes it, before it acts on it.
   std::function<void(pc::BiosKey)> on_take;

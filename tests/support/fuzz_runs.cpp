@@ -170,7 +170,8 @@ class FuzzHost : public pc::ScriptHost {
       return;
     }
     const uint8_t b = keys_[pos_];
-    if (searching && b != 0x10 && b != 0x11) return;
+    // A search takes Esc, any other key and a resize while it runs.
+    if (searching && b != 0x10 && b != 0x11 && b != 0x0F) return;
     ++pos_;
     static const uint16_t plain[] = {KEY_UP,   KEY_DOWN,  KEY_PGUP, KEY_PGDN, KEY_HOME,
                                      KEY_END,  KEY_LEFT,  KEY_RIGHT, KEY_BACKSPACE, KEY_F1,

@@ -65,6 +65,8 @@ const std::vector<EditCase> edit_cases = {
     {"a full field, inserting in the middle", "abc", 3,
      {code(KEY_HOME), code('x'), code(KEY_LEFT)}, "abc", 8},
     {"characters 128 to 254 are taken", "", 72, {Key{0, 0x80}, Key{0, 0xFE}}, "\x80\xFE", 10},
+    {"alpha comes as a lone E0h and an empty key", "", 72,
+     {code('x'), Key{0, 0xE0}, Key{0, 0}, code('y')}, "x\xE0y", 11},
     {"127, 255, Tab and F1 are not", "ab", 72,
      {code(KEY_END), Key{0x0E, 0x7F}, Key{0, 0xFF}, code('\t'), code(0x3B00)}, "ab", 10},
     {"empty start", "", 72, {code('h'), code('i')}, "hi", 10},

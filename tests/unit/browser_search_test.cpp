@@ -10,6 +10,8 @@
 #include "index/window_table.h"
 #include "screen/screen.h"
 #include "support/browser_fixture.h"
+#include "support/stepping_clock.h"
+#include "support/stepping_clock.h"
 
 namespace {
 
@@ -261,24 +263,6 @@ TEST_F(SearchTest, EscAlternatesBetweenViewerAndNotes) {
   EXPECT_EQ(current_window, WIN_SECTIONS);
 }
 
-// A clock that moves on by a millisecond each time it is read, and no
-// workers: the search then asks for a key at every place it checks the
-// time, in the same order every run.
-int64_t stepping_ns = 0;
-int64_t stepping_clock() { return stepping_ns += 1'000'000; }
-
-struct SteppingClock {
-  int64_t (*saved_clock)() = search_clock_ns;
-  int saved_threads = search_threads;
-  SteppingClock() {
-    search_clock_ns = stepping_clock;
-    search_threads = 0;
-  }
-  ~SteppingClock() {
-    search_clock_ns = saved_clock;
-    search_threads = saved_threads;
-  }
-};
 
 // Esc in the middle of a long search: the position stays, N resumes at the
 // first character of the line after the last one examined, and a key other

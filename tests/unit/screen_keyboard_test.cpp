@@ -103,6 +103,8 @@ TEST_F(KeyInput, ReadKeyCodes) {
        {{0x00, 0xE0}, {0xE0, 0x00}, {0x50, 0x00}},
        KEY_DOWN},
       {"two lone E0h characters", {{0x00, 0xE0}, {0x00, 0xE0}, {0x49, 0x00}}, KEY_PGUP},
+      // The character E0h (alpha), which a terminal host gives this way.
+      {"lone E0h then an empty key", {{0x00, 0xE0}, {0x00, 0x00}}, 0x00E0},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,6 +141,36 @@ TEST_F(KeyInput, RawReadTakesAtOnceWithoutPollOrRelease) {
   EXPECT_EQ(host.polls, 0);
   EXPECT_EQ(host.releases, 0);
   EXPECT_EQ(scr_poll_count, 0);
+}
+
+// The host may sleep in a release only while a key read waits; a loop that
+// polls while it works, with the multitasker kind left on, releases with
+// the wait unmarked.
+struct WaitMarks : pc::ScriptHost {
+  long in_wait = 0, outside = 0;
+  void release_slice(uint8_t service) override {
+    ScriptHost::release_slice(service);
+    ++(key_wait ? in_wait : outside);
+  }
+};
+
+TEST_F(KeyInput, OnlyTheWaitOfAKeyReadIsMarkedIdle) {
+  ScreenGlobalsGuard fresh;
+  WaitMarks marks;
+  scr_mt_kind = MT_DOS;
+  for (int line = 0; line < 100; ++line) EXPECT_EQ(scr_key_ready(), 0);
+  EXPECT_EQ(marks.outside, 10);
+  EXPECT_EQ(marks.in_wait, 0);
+  marks.push_key('a', 25);
+  EXPECT_EQ(scr_read_key(), 'a');
+  EXPECT_EQ(marks.in_wait, 3);
+  EXPECT_FALSE(marks.key_wait);
+  // A key found by a working loop's poll and then read: the read's one
+  // poll is inside its wait, and the mark is gone once it returns.
+  marks.push_key('b');
+  EXPECT_EQ(scr_key_ready(), 1);
+  EXPECT_EQ(scr_read_key(), 'b');
+  EXPECT_FALSE(marks.key_wait);
 }
 
 TEST_F(KeyInput, WaitingOnAnEmptyScriptFailsInsteadOfHanging) {

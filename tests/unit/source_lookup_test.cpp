@@ -95,6 +95,30 @@ TEST_F(SourceLookupTest, UnsafeAndOddNamesAreNeverOpened) {
   EXPECT_EQ(opened("A.C"), "inside sub");
 }
 
+// A symbolic link is followed like the file it names: to a regular file
+// (also one outside the collection) it opens; to anything else, or to
+// nothing, it is not found, and a dangling link of the exact name stops the
+// look in that directory.
+TEST_F(SourceLookupTest, SymbolicLinksAreFollowed) {
+  ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+  write_file("elsewhere/REAL.C", "the real file\n");
+  ASSERT_EQ(mkdir("ADIR", 0755), 0);
+  ASSERT_EQ(mkfifo("APIPE", 0644), 0);
+  ASSERT_EQ(symlink("elsewhere/REAL.C", "LINK.C"), 0);
+  ASSERT_EQ(symlink("ADIR", "TODIR.C"), 0);
+  ASSERT_EQ(symlink("APIPE", "TOPIPE.C"), 0);
+  ASSERT_EQ(symlink("NOWHERE.C", "DANGLE.C"), 0);
+  write_file("dangle.c", "other case\n");
+  struct Case {
+    const char* name;
+    const char* first_line;
+  } cases[] = {
+      {"LINK.C", "the real file"}, {"link.c", "the real file"}, {"TODIR.C", "<none>"},
+      {"TOPIPE.C", "<none>"},      {"DANGLE.C", "<none>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(opened(c.name), c.first_line) << c.name;
+}
+
 TEST_F(SourceLookupTest, DirectoryChangesAreSeen) {
   write_file("first.c", "first\n");
   EXPECT_EQ(opened("FIRST.C"), "first");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/cp437.h"
+
 namespace {
 
 using pc::BiosKey;
@@ -158,9 +160,12 @@ TEST(TerminalKeys, TypedUnicodeThatCodePage437Has) {
       {"invalid lead byte", "\xff" "a", "1E61"},
       {"overlong", "\xc0\xa1" "a", "1E61"},
       {"missing continuation", "\xc3" "a", "1E61"},
-      // Alpha is E0h, which the keyboard read would take for the prefix of
-      // an extended key and then swallow the next key with it.
-      {"alpha", "\xce\xb1" "a", "1E61"},
+      // Characters that no US key types come with scan code 0; alpha (E0h)
+      // is followed by an empty key, so that the keyboard read does not
+      // take it for the prefix of the key after it.
+      {"alpha", "\xce\xb1" "a", "00E0 0000 1E61"},
+      {"sharp s", "\xc3\x9f", "00E1"},
+      {"alpha twice", "\xce\xb1\xce\xb1", "00E0 0000 00E0 0000"},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
 
@@ -171,7 +176,28 @@ TEST(TerminalKeys, TypedUnicodeThatCodePage437Has) {
   EXPECT_EQ(decode_all(d), "00C4");
 
   EXPECT_EQ(decode("\xe9", true, InputCharset::LATIN1), "0082");
+  EXPECT_EQ(decode("\xdf" "a", true, InputCharset::LATIN1), "00E1 1E61");
   EXPECT_EQ(decode("\xe9" "a", true, InputCharset::ASCII), "1E61");
+}
+
+// Every character of code page 437 above 7Fh that a UTF-8 terminal can send
+// comes through as that byte with scan code 0 (alpha with its empty key);
+// from a Latin-1 terminal, every one that Latin-1 has.
+TEST(TerminalKeys, EveryCodePage437CharacterComesThrough) {
+  int latin1 = 0;
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    std::string utf8;
+    const char32_t cp = pc::cp437_to_unicode(uint8_t(b));
+    pc::append_utf8(utf8, cp);
+    char want[16];
+    snprintf(want, sizeof want, b == 0xE0 ? "00%02X 0000" : "00%02X", b);
+    EXPECT_EQ(decode(utf8), want) << std::hex << b;
+    if (cp <= 0xFF) {
+      ++latin1;
+      EXPECT_EQ(decode(std::string(1, char(cp)), true, InputCharset::LATIN1), want) << std::hex << b;
+    }
+  }
+  EXPECT_GT(latin1, 40);
 }
 
 TEST(TerminalKeys, TerminfoSequencesWin) {

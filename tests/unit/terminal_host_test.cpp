@@ -1,0 +1,145 @@
+// The terminal host on a pseudo-terminal: when it sleeps and when it must not.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "pc/terminal_host.h"
+#include "screen/screen.h"
+
+namespace {
+
+double now_s() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// A child process in a new session whose controlling terminal is the slave
+// of a fresh pseudo-terminal; it opens the terminal host and runs body,
+// whose result is its exit status. The parent keeps the master and reads
+// what the host writes, so that no frame blocks on a full terminal.
+class PtyChild {
+ public:
+  explicit PtyChild(int (*body)()) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    std::string slave = ptsname(master_);
+    pid_ = fork();
+    if (pid_ != 0) return;
+    ::close(master_);
+    setsid();
+    int fd = open(slave.c_str(), O_RDWR);  // the first terminal a leader opens is its own
+    if (fd < 0) _exit(90);
+    setenv("TERM", "xterm", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::string error;
+    if (pc::open_terminal_host(&error) == nullptr) _exit(91);
+    scr_save_state();
+    const int status = body();
+    pc::close_terminal_host();
+    _exit(status);
+  }
+  ~PtyChild() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  bool started() const { return pid_ > 0; }
+
+  // Reads the terminal's output for up to seconds or until the child ends;
+  // its exit status, or -1 if it is still running.
+  int run_for(double seconds) {
+    const double end = now_s() + seconds;
+    while (!exited_) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      const double left = end - now_s();
+      if (left <= 0) break;
+      pollfd p = {master_, POLLIN, 0};
+      if (poll(&p, 1, left < 0.02 ? int(left * 1000) + 1 : 20) > 0 && (p.revents & POLLIN)) {
+        char buf[4096];
+        if (read(master_, buf, sizeof buf) <= 0) break;
+      }
+    }
+    return exited_ ? status_ : -1;
+  }
+
+  void type(const char* bytes) {
+    ssize_t n = write(master_, bytes, strlen(bytes));
+    (void)n;
+  }
+
+  // The scheduler's state of the child: 'S' while it sleeps, 'R' while it runs.
+  char state() const {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", int(pid_));
+    FILE* f = fopen(path, "r");
+    if (f == nullptr) return '?';
+    char buf[512] = {};
+    size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    buf[n] = '\0';
+    const char* close_paren = strrchr(buf, ')');
+    return close_paren != nullptr && close_paren[1] == ' ' ? close_paren[2] : '?';
+  }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int status_ = -1;
+};
+
+// Thousands of polls with the multitasker kind left on (the search sets
+// MT_OFF; a loop that forgets it) give the time slice away hundreds of
+// times: none of them may wait for a key that never comes.
+int work_with_the_kind_on() {
+  scr_mt_kind = MT_DOS;
+  volatile long work = 0;
+  for (int line = 0; line < 5000; ++line) {
+    for (int i = 0; i < 100; ++i) work = work + i;
+    if (scr_key_ready()) return 3;
+  }
+  return 0;
+}
+
+int read_one_key() {
+  scr_mt_kind = MT_DOS;
+  return scr_read_key() == 'x' ? 0 : 4;
+}
+
+TEST(TerminalHost, AWorkingLoopThatPollsNeverSleepsInARelease) {
+  PtyChild child(work_with_the_kind_on);
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.run_for(10), 0) << "the working loop waited for a key";
+}
+
+TEST(TerminalHost, AKeyReadSleepsUntilAKeyComes) {
+  PtyChild child(read_one_key);
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.run_for(0.3), -1) << "the read returned without a key";
+  int sleeping = 0;
+  for (int i = 0; i < 10; ++i) {
+    sleeping += child.state() == 'S';
+    child.run_for(0.01);
+  }
+  EXPECT_GE(sleeping, 8) << "the key read spins instead of sleeping";
+  child.type("x");
+  EXPECT_EQ(child.run_for(10), 0);
+}
+
+}  // namespace
