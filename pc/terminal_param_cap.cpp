@@ -84,8 +84,10 @@ void ParamCap::compile(const std::string& src) {
       text_ += '%';
       ++i;
     } else if (op == 'i') {
-      // %i counts from 1 from here on; runs before it keep their add.
-      if (++add > 2) return;
+      // %i counts from 1 from here on; runs before it keep their add. A
+      // second one is the interpreter's to judge.
+      if (add != 0) return;
+      add = 1;
       ++i;
     } else if (op == 'p' && i + 4 < src.size() && (src[i + 2] == '1' || src[i + 2] == '2') &&
                src[i + 3] == '%' && src[i + 4] == 'd') {
