@@ -106,6 +106,7 @@ class TerminalHost : public Host {
   int64_t last_check_ = 0;
   int64_t last_frame_ = 0;
   int term_cols_ = 0, term_rows_ = 0;
+  int blank_cells_ = 0;  // video memory cells blanked so far, from the start
   std::string enter_, leave_;
 };
 
@@ -149,8 +150,7 @@ bool TerminalHost::open(std::string* error) {
       poke(BIOS_DATA_SEG, BDA_CURSOR_ROW, 0);
       poke(BIOS_DATA_SEG, BDA_CURSOR_START, 0x06);
       poke(BIOS_DATA_SEG, BDA_CURSOR_END, 0x07);
-      follow_size(false);
-      for (int i = 0; i < MAX_CELLS; ++i) pokew(COLOUR_VIDEO_SEG, uint16_t(i * 2), 0x0720);
+      follow_size(false);  // blanks the cells of the screen (set_geometry)
       take_terminal();
       return true;
     }
@@ -221,7 +221,13 @@ void TerminalHost::follow_size(bool announce) {
 // hold it; a larger terminal shows this much at its top left.
 void TerminalHost::set_geometry() {
   const int bios_cols = std::min(term_cols_, MAX_COLS);
-  set_bios_geometry(bios_cols, std::min({term_rows_, MAX_ROWS, MAX_CELLS / bios_cols}));
+  const int bios_rows = std::min({term_rows_, MAX_ROWS, MAX_CELLS / bios_cols});
+  // Video memory starts blank as far as a screen has reached; a larger
+  // screen blanks its new cells as it comes. (All 64 KiB at start would cost
+  // more page faults than the whole first frame.)
+  for (; blank_cells_ < bios_cols * bios_rows; ++blank_cells_)
+    pokew(COLOUR_VIDEO_SEG, uint16_t(blank_cells_ * 2), 0x0720);
+  set_bios_geometry(bios_cols, bios_rows);
 }
 
 // The terminal keeps its size whatever mode is set.
