@@ -232,7 +232,7 @@ void TerminalScreen::build_styles() {
 
 const TerminalScreen::Glyph& TerminalScreen::glyph_of(uint16_t cell) const {
   // The monochrome "invisible" attribute shows a blank.
-  if (mode_ == 7 && ((cell >> 8) & 0x77) == 0) return glyphs_[' '];
+  if (mode_ == 7 && ((cell >> 8) & 0x77) == 0) return glyphs_[0x20];
   return glyphs_[cell & 0xFF];
 }
 
