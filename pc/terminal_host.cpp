@@ -89,6 +89,7 @@ class TerminalHost : public Host {
   void handle_events();
   void follow_size(bool announce);
   void set_geometry();
+  void blank_new_cells();
   void take_terminal();
   void give_terminal_back();
   void suspend();
@@ -98,6 +99,7 @@ class TerminalHost : public Host {
   termios saved_{};
   termios modes_{};
   bool taken_ = false;
+  int blank_cells_ = 0;  // video memory cells blanked so far, from the start
   TerminalScreen screen_;
   KeyDecoder decoder_;
   std::deque<BiosKey> keys_;
@@ -106,7 +108,6 @@ class TerminalHost : public Host {
   int64_t last_check_ = 0;
   int64_t last_frame_ = 0;
   int term_cols_ = 0, term_rows_ = 0;
-  int blank_cells_ = 0;  // video memory cells blanked so far, from the start
   std::string enter_, leave_;
 };
 
@@ -221,13 +222,17 @@ void TerminalHost::follow_size(bool announce) {
 // hold it; a larger terminal shows this much at its top left.
 void TerminalHost::set_geometry() {
   const int bios_cols = std::min(term_cols_, MAX_COLS);
-  const int bios_rows = std::min({term_rows_, MAX_ROWS, MAX_CELLS / bios_cols});
-  // Video memory starts blank as far as a screen has reached; a larger
-  // screen blanks its new cells as it comes. (All 64 KiB at start would cost
-  // more page faults than the whole first frame.)
-  for (; blank_cells_ < bios_cols * bios_rows; ++blank_cells_)
+  set_bios_geometry(bios_cols, std::min({term_rows_, MAX_ROWS, MAX_CELLS / bios_cols}));
+  blank_new_cells();
+}
+
+// Video memory starts blank as far as a screen has reached; a larger screen
+// blanks its new cells as it comes. (All 64 KiB at start would cost more
+// page faults than the whole first frame.)
+void TerminalHost::blank_new_cells() {
+  const int cells = peek(BIOS_DATA_SEG, BDA_COLUMNS) * (peek(BIOS_DATA_SEG, BDA_ROWS_MINUS_1) + 1);
+  for (; blank_cells_ < cells; ++blank_cells_)
     pokew(COLOUR_VIDEO_SEG, uint16_t(blank_cells_ * 2), 0x0720);
-  set_bios_geometry(bios_cols, bios_rows);
 }
 
 // The terminal keeps its size whatever mode is set.
