@@ -89,11 +89,11 @@ class TerminalHost : public Host {
   void handle_events();
   void follow_size(bool announce);
   void set_geometry();
-  void blank_new_cells();
   void take_terminal();
   void give_terminal_back();
   void suspend();
   void present(int64_t now, bool force);
+  void blank_new_cells();
 
   int fd_ = -1;
   termios saved_{};
@@ -226,6 +226,10 @@ void TerminalHost::set_geometry() {
   blank_new_cells();
 }
 
+
+// The terminal keeps its size whatever mode is set.
+void TerminalHost::video_mode_set(uint8_t /*mode*/) { set_geometry(); }
+
 // Video memory starts blank as far as a screen has reached; a larger screen
 // blanks its new cells as it comes. (All 64 KiB at start would cost more
 // page faults than the whole first frame.)
@@ -234,9 +238,6 @@ void TerminalHost::blank_new_cells() {
   for (; blank_cells_ < cells; ++blank_cells_)
     pokew(COLOUR_VIDEO_SEG, uint16_t(blank_cells_ * 2), 0x0720);
 }
-
-// The terminal keeps its size whatever mode is set.
-void TerminalHost::video_mode_set(uint8_t /*mode*/) { set_geometry(); }
 
 void TerminalHost::push_key(BiosKey k) {
   if (k.scan == RESIZE_SCAN && k.ch == 0) {
