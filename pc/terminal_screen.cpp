@@ -1,3 +1,4 @@
+// The terminal screen: frames of video memory in the terminal's control strings.
 #include "pc/terminal_screen.h"
 
 #include <errno.h>
@@ -114,7 +115,8 @@ bool TerminalScreen::open(int fd, const char* term, bool utf8, std::string* erro
   c.ss.compile(terminfo_string("Ss"));
   const std::string setaf = terminfo_string("setaf"), setab = terminfo_string("setab");
   c.colours = setaf.empty() ? 0 : std::max(0, tigetnum("colors"));
-  if (c.colours < 8 || setab.empty()) c.colours = std::min(c.colours, 7);  // no colours used
+  // Without eight colours and a background colour, no colours at all.
+  if (c.colours < 8 || setab.empty()) c.colours = std::min(c.colours, 7);
   // The colours style_for can ask for, expanded once.
   if (c.colours >= 8) {
     for (int i = 0; i < (c.colours >= 16 ? 16 : 8); ++i) c.fg[i] = interpret_param_cap(setaf, i);
@@ -425,7 +427,8 @@ bool TerminalScreen::row_equal(int want_row, int shown_row) const {
 bool TerminalScreen::scroll_rows() {
   const Caps& cp = caps_;
   const bool can_down = !cp.ri.empty() || !cp.rin.empty();
-  if (rows_ < 4 || (cp.csr.empty() && (cp.il1.empty() || cp.dl1.empty()))) return false;
+  if (rows_ < 4 || cols_ == 0 || (cp.csr.empty() && (cp.il1.empty() || cp.dl1.empty())))
+    return false;
   std::vector<uint64_t>& hw = want_hash_;
   std::vector<uint64_t>& hs = shown_hash_;
   for (int r = 0; r < rows_; ++r) {
@@ -462,30 +465,29 @@ bool TerminalScreen::scroll_rows() {
   if (best_saved < 3) return false;
   // The region moved: in new rows top..bottom when shifted up, it reaches
   // shift rows further down.
-  if (best_shift > 0)
-    do_scroll(best_top, best_bottom + best_shift, best_shift);
-  else
-    do_scroll(best_top + best_shift, best_bottom, best_shift);
-  return true;
+  if (best_shift > 0) return do_scroll(best_top, best_bottom + best_shift, best_shift);
+  return do_scroll(best_top + best_shift, best_bottom, best_shift);
 }
 
-void TerminalScreen::do_scroll(int top, int bottom, int shift) {
+bool TerminalScreen::do_scroll(int top, int bottom, int shift) {
   const Caps& c = caps_;
   const int n = shift > 0 ? shift : -shift;
   const int in_top = shift > 0 ? bottom - n + 1 : top;  // rows that come in blank
   // With background colour erase the new rows come in coloured like the
   // blanks the frame wants there; otherwise they are written in full.
   const int fill = c.bce && cols_ == term_cols_ && mode_ != 7 ? fill_attr(in_top, n) : -1;
-  if (fill >= 0) set_style(styles_[fill]);
 
   // Two ways: a scroll region and an index, or deleting lines above and
   // inserting as many below (which leaves the rows outside the region where
   // they were, and the cursor at the start of the first new row).
   const int del_at = shift > 0 ? top : bottom - n + 1;
   const int ins_at = in_top;
-  auto times = [n](const std::string& one, const ParamCap& many) {
-    size_t each = one.empty() ? NEVER : n * one.size();
-    return n > 1 && !many.empty() ? std::min(each, many.length(n)) : each;
+  // n lines by the one-line string n times or by the counted one.
+  auto use_many = [n](const std::string& one, const ParamCap& many) {
+    return !many.empty() && (one.empty() || (n > 1 && many.length(n) < n * one.size()));
+  };
+  auto times = [&](const std::string& one, const ParamCap& many) {
+    return use_many(one, many) ? many.length(n) : one.empty() ? NEVER : n * one.size();
   };
   size_t by_region = NEVER, by_lines = NEVER;
   if (!c.csr.empty()) {
@@ -497,12 +499,14 @@ void TerminalScreen::do_scroll(int top, int bottom, int shift) {
   if (!c.il1.empty() && !c.dl1.empty())
     by_lines = c.cup.length(del_at, 0) + times(c.dl1, c.dl) + c.cup.length(ins_at, 0) +
                times(c.il1, c.il);
+  if (by_lines == NEVER && by_region == NEVER) return false;
   auto emit_lines = [&](const std::string& one, const ParamCap& many) {
-    if (n > 1 && !many.empty() && (one.empty() || many.length(n) < n * one.size()))
+    if (use_many(one, many))
       many.append(out_, n);
     else
       for (int i = 0; i < n; ++i) add_cap(one);
   };
+  if (fill >= 0) set_style(styles_[fill]);
   if (by_lines < by_region) {
     c.cup.append(out_, del_at, 0);
     emit_lines(c.dl1, c.dl);
@@ -533,6 +537,7 @@ void TerminalScreen::do_scroll(int top, int bottom, int shift) {
   }
   uint32_t blank = fill >= 0 ? uint32_t(' ' | fill << 8) : UNKNOWN_CELL;
   std::fill(&shown_[in_top * w], &shown_[(in_top + n) * w], blank);
+  return true;
 }
 
 void TerminalScreen::show_cursor() {
@@ -548,7 +553,9 @@ void TerminalScreen::show_cursor() {
     const int height = mode_ == 7 ? 14 : 8;
     const int first = start & 0x1F, last = end & 0x1F;
     const int covered = last >= first ? last - first + 1 : height;
-    want = covered >= height - 1 ? Look::BLOCK : covered >= height / 2 - 1 ? Look::BAR : Look::UNDERLINE;
+    want = covered >= height - 1       ? Look::BLOCK
+           : covered >= height / 2 - 1 ? Look::BAR
+                                       : Look::UNDERLINE;
   }
   if (want != look_) {
     if (want == Look::HIDDEN) {

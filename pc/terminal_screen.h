@@ -74,7 +74,7 @@ class TerminalScreen {
   int erase_run(int row, int col);
   int fill_attr(int first_row, int row_count) const;
   bool scroll_rows();
-  void do_scroll(int top, int bottom, int shift);
+  bool do_scroll(int top, int bottom, int shift);
   void show_cursor();
   void add_cap(const std::string& cap) { out_ += cap; }
   bool row_equal(int want_row, int shown_row) const;

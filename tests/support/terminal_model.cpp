@@ -178,6 +178,7 @@ void TerminalModel::sgr() {
     else if (v >= 40 && v <= 47) pen_.bg = v - 40;
     else if (v >= 90 && v <= 97) pen_.fg = v - 90 + 8;
     else if (v >= 100 && v <= 107) pen_.bg = v - 100 + 8;
+    else if (v == 10) continue;  // the primary font
     else if (v == 39) pen_.fg = -1;
     else if (v == 49) pen_.bg = -1;
     else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {

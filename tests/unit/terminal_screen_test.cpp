@@ -155,6 +155,7 @@ struct ModelCase {
   int cols, rows;            // video memory
   int term_cols, term_rows;  // the terminal
   bool can_hide;             // the cursor
+  bool corner = true;        // the bottom right cell can be written without a scroll
 };
 
 class TerminalScreenModelTest : public ::testing::TestWithParam<ModelCase> {};
@@ -231,6 +232,7 @@ TEST_P(TerminalScreenModelTest, FramesShowVideoMemory) {
 
     for (int r = 0; r < k.rows; ++r)
       for (int c = 0; c < k.cols; ++c) {
+        if (!k.corner && r == k.term_rows - 1 && c == k.term_cols - 1) continue;
         const uint16_t v = pc::peekw(pc::COLOUR_VIDEO_SEG, cell_at(r, c));
         const uint8_t a = uint8_t(v >> 8);
         char32_t cp = pc::cp437_to_unicode(uint8_t(v));
@@ -278,6 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"linux", true, 8, 80, 25, 80, 25, true},
                       // A scroll region and padding, no lines to insert, no colours.
                       ModelCase{"vt100", false, 0, 80, 24, 80, 24, false},
+                      // Lines to insert and delete, no scroll region, no reverse index.
+                      ModelCase{"ansi", false, 8, 80, 25, 80, 25, false, false},
                       // Video memory smaller than the terminal: no erase to the end.
                       ModelCase{"xterm-256color", true, 256, 40, 12, 52, 20, true},
                       ModelCase{"linux", true, 8, 23, 7, 23, 9, true}),
