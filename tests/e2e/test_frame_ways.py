@@ -86,6 +86,8 @@ def main(binary):
                     if got == want:
                         break
                     time.sleep(0.05)
+                    # Either may still have been on its way.
+                    want = cells(sessions["plain-" + term].screen_colours())
                 if got != want:
                     for i, (g, w) in enumerate(zip(got + [[]] * 30, want + [[]] * 30)):
                         if g != w:
