@@ -97,11 +97,13 @@ class TerminalHost : public Host {
   void give_terminal_back();
   void suspend();
   void present(int64_t now, bool force);
+  void blank_new_cells();
 
   int fd_ = -1;
   termios saved_{};
   termios modes_{};
   bool taken_ = false;
+  int blank_cells_ = 0;  // video memory cells blanked so far, from the start
   TerminalScreen screen_;
   KeyDecoder decoder_;
   std::deque<BiosKey> keys_;
@@ -156,8 +158,7 @@ bool TerminalHost::open(std::string* error) {
       poke(BIOS_DATA_SEG, BDA_CURSOR_ROW, 0);
       poke(BIOS_DATA_SEG, BDA_CURSOR_START, 0x06);
       poke(BIOS_DATA_SEG, BDA_CURSOR_END, 0x07);
-      follow_size(false);
-      for (int i = 0; i < MAX_CELLS; ++i) pokew(COLOUR_VIDEO_SEG, uint16_t(i * 2), 0x0720);
+      follow_size(false);  // blanks the cells of the screen (set_geometry)
       take_terminal();
       return true;
     }
@@ -241,10 +242,20 @@ void TerminalHost::grant_size() {
 void TerminalHost::set_geometry() {
   const int bios_cols = std::min(granted_cols_, MAX_COLS);
   set_bios_geometry(bios_cols, std::min({granted_rows_, MAX_ROWS, MAX_CELLS / bios_cols}));
+  blank_new_cells();
 }
 
 // The terminal keeps its size whatever mode is set.
 void TerminalHost::video_mode_set(uint8_t /*mode*/) { set_geometry(); }
+
+// Video memory starts blank as far as a screen has reached; a larger screen
+// blanks its new cells as it comes. (All 64 KiB at start would cost more
+// page faults than the whole first frame.)
+void TerminalHost::blank_new_cells() {
+  const int cells = peek(BIOS_DATA_SEG, BDA_COLUMNS) * (peek(BIOS_DATA_SEG, BDA_ROWS_MINUS_1) + 1);
+  for (; blank_cells_ < cells; ++blank_cells_)
+    pokew(COLOUR_VIDEO_SEG, uint16_t(blank_cells_ * 2), 0x0720);
+}
 
 void TerminalHost::push_key(BiosKey k) {
   if (k.scan == RESIZE_SCAN && k.ch == 0) {

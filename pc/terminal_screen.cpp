@@ -1,3 +1,4 @@
+// The terminal screen: frames of video memory in the terminal's control strings.
 #include "pc/terminal_screen.h"
 
 #include <errno.h>
@@ -20,24 +21,19 @@ namespace pc {
 namespace {
 
 constexpr uint32_t UNKNOWN_CELL = 0xFFFFFFFF;
+constexpr size_t NEVER = SIZE_MAX;
 
 // CGA colour order (blue, green, cyan, red, ...) to the terminal's ANSI order.
 constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// A string capability as it goes out: without padding.
 std::string string_cap(const char* name) {
-  char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return std::string();
-  return std::string(s);
+  std::string out;
+  append_without_padding(out, terminfo_string(name).c_str());
+  return out;
 }
 
 bool flag_cap(const char* name) { return tigetflag(name) > 0; }
-
-// A parameterised capability with its parameters filled in.
-std::string param_cap(const std::string& cap, int a, int b = 0) {
-  if (cap.empty()) return std::string();
-  char* s = tiparm(cap.c_str(), a, b);
-  return s != nullptr ? std::string(s) : std::string();
-}
 
 uint64_t row_hash(const uint16_t* cells, int n) {
   uint64_t h = 1469598103934665603ULL;
@@ -72,7 +68,8 @@ bool TerminalScreen::open(int fd, const char* term, bool utf8, std::string* erro
     return false;
   }
   Caps& c = caps_;
-  c.cup = string_cap("cup");
+  c = Caps{};
+  c.cup.compile(terminfo_string("cup"));
   if (c.cup.empty()) {
     char msg[160];
     snprintf(msg, sizeof msg, "terminal type '%.60s' cannot place the cursor", term);
@@ -85,42 +82,76 @@ bool TerminalScreen::open(int fd, const char* term, bool utf8, std::string* erro
   c.blink = string_cap("blink");
   c.rev = string_cap("rev");
   c.smul = string_cap("smul");
-  c.setaf = string_cap("setaf");
-  c.setab = string_cap("setab");
   c.civis = string_cap("civis");
   c.cnorm = string_cap("cnorm");
   c.cvvis = string_cap("cvvis");
-  c.ss = string_cap("Ss");
   c.se = string_cap("Se");
   c.smcup = string_cap("smcup");
   c.rmcup = string_cap("rmcup");
   c.smkx = string_cap("smkx");
   c.rmkx = string_cap("rmkx");
-  c.csr = string_cap("csr");
   c.ind = string_cap("ind");
   c.ri = string_cap("ri");
-  c.indn = string_cap("indn");
-  c.rin = string_cap("rin");
   c.il1 = string_cap("il1");
   c.dl1 = string_cap("dl1");
   c.clear = string_cap("clear");
   c.smacs = string_cap("smacs");
   c.rmacs = string_cap("rmacs");
   c.enacs = string_cap("enacs");
-  c.colours = c.setaf.empty() ? 0 : std::max(0, tigetnum("colors"));
+  c.el = string_cap("el");
+  c.cr = string_cap("cr");
+  c.home = string_cap("home");
+  c.cub1 = string_cap("cub1");
+  c.cuf1 = string_cap("cuf1");
+  c.csr.compile(terminfo_string("csr"));
+  c.indn.compile(terminfo_string("indn"));
+  c.rin.compile(terminfo_string("rin"));
+  c.il.compile(terminfo_string("il"));
+  c.dl.compile(terminfo_string("dl"));
+  c.ech.compile(terminfo_string("ech"));
+  c.hpa.compile(terminfo_string("hpa"));
+  c.vpa.compile(terminfo_string("vpa"));
+  c.cuf.compile(terminfo_string("cuf"));
+  c.ss.compile(terminfo_string("Ss"));
+  const std::string setaf = terminfo_string("setaf"), setab = terminfo_string("setab");
+  c.colours = setaf.empty() ? 0 : std::max(0, tigetnum("colors"));
+  // Without eight colours and a background colour, no colours at all.
+  if (c.colours < 8 || setab.empty()) c.colours = std::min(c.colours, 7);
+  // The colours style_for can ask for, expanded once.
+  if (c.colours >= 8) {
+    for (int i = 0; i < (c.colours >= 16 ? 16 : 8); ++i) c.fg[i] = interpret_param_cap(setaf, i);
+    for (int i = 0; i < 8; ++i) c.bg[i] = interpret_param_cap(setab, i);
+  }
   c.am = flag_cap("am");
   c.xenl = flag_cap("xenl");
   c.bce = flag_cap("bce");
   if (c.ind.empty()) c.ind.assign(1, '\n');
-  std::string acsc = string_cap("acsc");
+  std::string acsc = terminfo_string("acsc");
   for (size_t i = 0; i + 1 < acsc.size(); i += 2) {
     unsigned char from = uint8_t(acsc[i]), to = uint8_t(acsc[i + 1]);
     if (from < 128 && to >= 0x20 && to < 0x7F) c.acs[from] = char(to);
+  }
+  for (int ch = 0; ch < 256; ++ch) {
+    Glyph& g = glyphs_[ch];
+    g = Glyph{};
+    if (utf8) {
+      char32_t cp = cp437_to_unicode(uint8_t(ch));
+      // Never a control character, whatever the table says.
+      if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) cp = ' ';
+      g.len = uint8_t(encode_utf8(cp, g.bytes));
+    } else {
+      char letter = acs_letter(uint8_t(ch));
+      char drawn = letter != 0 && !c.smacs.empty() ? c.acs[uint8_t(letter)] : 0;
+      g.bytes[0] = drawn != 0 ? drawn : ascii_standin(uint8_t(ch));
+      g.len = 1;
+      g.line_set = drawn != 0;
+    }
   }
   fd_ = fd;
   utf8_ = utf8;
   open_ = true;
   valid_ = false;
+  mode_ = 0xFF;
   return true;
 }
 
@@ -144,7 +175,7 @@ void TerminalScreen::add_key_sequences(KeyDecoder& decoder) const {
   };
   if (!open_) return;
   for (const auto& k : keys) {
-    std::string s = string_cap(k.cap);
+    std::string s = terminfo_string(k.cap);
     if (!s.empty()) decoder.add_sequence(s, BiosKey{k.scan, k.ch});
   }
 }
@@ -155,54 +186,19 @@ void TerminalScreen::set_size(int cols, int rows) {
   valid_ = false;
 }
 
-void TerminalScreen::add_cap(const std::string& cap) {
-  // Padding ($<5>) is for real serial terminals; nothing here needs it.
-  for (size_t i = 0; i < cap.size(); ++i) {
-    if (cap[i] == '$' && i + 1 < cap.size() && cap[i + 1] == '<') {
-      size_t end = cap.find('>', i);
-      if (end != std::string::npos) {
-        i = end;
-        continue;
-      }
-    }
-    out_ += cap[i];
-  }
-}
-
 std::string TerminalScreen::enter_sequence() const {
-  TerminalScreen* self = const_cast<TerminalScreen*>(this);
-  std::string saved;
-  saved.swap(self->out_);
-  self->add_cap(caps_.smcup);
-  self->add_cap(caps_.enacs);
-  self->add_cap(caps_.smkx);
-  self->add_cap(caps_.sgr0);
-  self->add_cap(caps_.clear);
-  std::string result;
-  result.swap(self->out_);
-  self->out_.swap(saved);
-  return result;
+  const Caps& c = caps_;
+  return c.smcup + c.enacs + c.smkx + c.sgr0 + c.clear;
 }
 
 std::string TerminalScreen::leave_sequence() const {
-  TerminalScreen* self = const_cast<TerminalScreen*>(this);
-  std::string saved;
-  saved.swap(self->out_);
-  self->add_cap(caps_.sgr0);
-  if (!utf8_) self->add_cap(caps_.rmacs);
-  self->add_cap(caps_.se);
-  self->add_cap(caps_.cnorm);
-  self->add_cap(caps_.rmkx);
-  if (caps_.rmcup.empty()) {
-    // No alternate screen: leave a clear one rather than the browser's.
-    self->add_cap(caps_.clear);
-  } else {
-    self->add_cap(caps_.rmcup);
-  }
-  std::string result;
-  result.swap(self->out_);
-  self->out_.swap(saved);
-  return result;
+  const Caps& c = caps_;
+  std::string s = c.sgr0;
+  if (!utf8_) s += c.rmacs;
+  s += c.se + c.cnorm + c.rmkx;
+  // No alternate screen: leave a clear one rather than the browser's.
+  s += c.rmcup.empty() ? c.clear : c.rmcup;
+  return s;
 }
 
 TerminalScreen::Style TerminalScreen::style_for(uint8_t attr) const {
@@ -216,7 +212,7 @@ TerminalScreen::Style TerminalScreen::style_for(uint8_t attr) const {
     s.underline = (attr & 0x77) == 0x01;
     return s;
   }
-  if (caps_.colours >= 8 && !caps_.setab.empty()) {
+  if (caps_.colours >= 8) {
     if (caps_.colours >= 16) {
       s.fg = ansi_colour[fg & 7] + (fg & 8);
     } else {
@@ -230,6 +226,27 @@ TerminalScreen::Style TerminalScreen::style_for(uint8_t attr) const {
   s.bold = (fg & 8) != 0;
   s.reverse = bg >= 4 || bg == 2 || bg == 3;
   return s;
+}
+
+void TerminalScreen::build_styles() {
+  for (int a = 0; a < 256; ++a) styles_[a] = style_for(uint8_t(a));
+}
+
+const TerminalScreen::Glyph& TerminalScreen::glyph_of(uint16_t cell) const {
+  // The monochrome "invisible" attribute shows a blank.
+  if (mode_ == 7 && ((cell >> 8) & 0x77) == 0) return glyphs_[0x20];
+  return glyphs_[cell & 0xFF];
+}
+
+// Whether the terminal's erase makes this cell: a blank whose style is only
+// colours (erased cells take the background colour, no underline or
+// reverse video).
+bool TerminalScreen::blank_erasable(uint16_t cell) const {
+  if (!caps_.bce || mode_ == 7) return false;
+  const Style& s = styles_[cell >> 8];
+  if (s.reverse || s.underline || s.blink) return false;
+  const Glyph& g = glyph_of(cell);
+  return g.len == 1 && g.bytes[0] == ' ' && !g.line_set;
 }
 
 void TerminalScreen::set_style(const Style& s) {
@@ -248,63 +265,156 @@ void TerminalScreen::set_style(const Style& s) {
   if (s.blink && !style_.blink) add_cap(caps_.blink);
   if (s.reverse && !style_.reverse) add_cap(caps_.rev);
   if (s.underline && !style_.underline) add_cap(caps_.smul);
-  if (s.fg >= 0 && s.fg != style_.fg) add_cap(param_cap(caps_.setaf, s.fg));
-  if (s.bg >= 0 && s.bg != style_.bg) add_cap(param_cap(caps_.setab, s.bg));
+  if (s.fg >= 0 && s.fg != style_.fg) add_cap(caps_.fg[s.fg]);
+  if (s.bg >= 0 && s.bg != style_.bg) add_cap(caps_.bg[s.bg]);
   style_ = s;
   style_known_ = true;
 }
 
-void TerminalScreen::put_glyph(uint8_t ch, uint8_t attr) {
-  set_style(style_for(attr));
-  if (mode_ == 7 && (attr & 0x77) == 0) ch = ' ';  // the monochrome "invisible" attribute
-  if (utf8_) {
-    char32_t cp = cp437_to_unicode(ch);
-    // Never a control character, whatever the table says.
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) cp = ' ';
-    append_utf8(out_, cp);
-  } else {
-    char letter = acs_letter(ch);
-    char drawn = letter != 0 && !caps_.smacs.empty() ? caps_.acs[uint8_t(letter)] : 0;
-    if (drawn != 0) {
-      if (charset_ != Charset::LINES) add_cap(caps_.smacs);
-      charset_ = Charset::LINES;
-      out_ += drawn;
-    } else {
-      if (charset_ != Charset::NORMAL) add_cap(caps_.rmacs);
-      charset_ = Charset::NORMAL;
-      out_ += ascii_standin(ch);
-    }
+void TerminalScreen::put_cell(uint16_t cell) {
+  set_style(styles_[cell >> 8]);
+  const Glyph& g = glyph_of(cell);
+  if (!utf8_) {
+    const Charset want = g.line_set ? Charset::LINES : Charset::NORMAL;
+    if (charset_ != want) add_cap(g.line_set ? caps_.smacs : caps_.rmacs);
+    charset_ = want;
   }
+  out_.append(g.bytes, g.len);
   ++cur_col_;
   // At the right margin the terminal may or may not have wrapped yet.
   if (cur_col_ >= term_cols_) cur_row_ = cur_col_ = -1;
 }
 
+// What writing the shown cells from..to - 1 of a row again costs, if they
+// are known and need no change of style or character set.
+size_t TerminalScreen::rewrite_cost(int row, int from, int to) const {
+  if (!style_known_ || row >= rows_ || to > cols_) return NEVER;
+  const uint32_t* cells = &shown_[size_t(row) * cols_];
+  size_t n = 0;
+  for (int c = from; c < to; ++c) {
+    if (cells[c] == UNKNOWN_CELL) return NEVER;
+    const uint16_t cell = uint16_t(cells[c]);
+    if (!(styles_[cell >> 8] == style_)) return NEVER;
+    const Glyph& g = glyph_of(cell);
+    if (!utf8_ && charset_ != (g.line_set ? Charset::LINES : Charset::NORMAL)) return NEVER;
+    n += g.len;
+  }
+  return n;
+}
+
+// The shortest way there: an absolute address, a move along the row or the
+// column, a carriage return, backspaces, or the cells in between written
+// again.
 void TerminalScreen::move_to(int row, int col) {
   if (row == cur_row_ && col == cur_col_) return;
-  // A few unchanged cells cost less to write again than a cursor move.
-  if (row == cur_row_ && cur_col_ >= 0 && col > cur_col_ && col - cur_col_ <= 3 && row < rows_ &&
-      col <= cols_) {
-    const uint32_t* cells = &shown_[size_t(row) * cols_];
-    bool known = true;
-    for (int c = cur_col_; c < col; ++c) known = known && cells[c] != UNKNOWN_CELL;
-    if (known) {
-      for (int c = cur_col_; c < col;) {
-        put_glyph(uint8_t(cells[c]), uint8_t(cells[c] >> 8));
-        c = cur_col_;
-        if (c < 0) break;
-      }
-      if (cur_row_ == row && cur_col_ == col) return;
+  enum Way { CUP, HOME, CR, HPA, VPA, CUF, CUF1, CUB1, REWRITE };
+  const Caps& c = caps_;
+  Way way = CUP;
+  size_t best = c.cup.length(row, col);
+  auto consider = [&](size_t cost, Way w) {
+    if (cost < best) best = cost, way = w;
+  };
+  if (row == 0 && col == 0 && !c.home.empty()) consider(c.home.size(), HOME);
+  const bool known = cur_row_ >= 0 && cur_col_ >= 0;
+  if (known && row == cur_row_) {
+    if (col == 0 && !c.cr.empty()) consider(c.cr.size(), CR);
+    if (!c.hpa.empty()) consider(c.hpa.length(col), HPA);
+    if (col > cur_col_) {
+      const int ahead = col - cur_col_;
+      if (ahead == 1 && !c.cuf1.empty()) consider(c.cuf1.size(), CUF1);
+      if (!c.cuf.empty()) consider(c.cuf.length(ahead), CUF);
+      if (size_t(ahead) < best) consider(rewrite_cost(row, cur_col_, col), REWRITE);
+    } else if (!c.cub1.empty() && size_t(cur_col_ - col) * c.cub1.size() < best) {
+      consider(size_t(cur_col_ - col) * c.cub1.size(), CUB1);
+    }
+  } else if (known && col == cur_col_ && !c.vpa.empty()) {
+    consider(c.vpa.length(row), VPA);
+  }
+  switch (way) {
+    case CUP: c.cup.append(out_, row, col); break;
+    case HOME: add_cap(c.home); break;
+    case CR: add_cap(c.cr); break;
+    case HPA: c.hpa.append(out_, col); break;
+    case VPA: c.vpa.append(out_, row); break;
+    case CUF: c.cuf.append(out_, col - cur_col_); break;
+    case CUF1: add_cap(c.cuf1); break;
+    case CUB1:
+      for (int i = col; i < cur_col_; ++i) add_cap(c.cub1);
+      break;
+    case REWRITE: {
+      const uint32_t* cells = &shown_[size_t(row) * cols_];
+      for (int i = cur_col_; i < col; ++i) put_cell(uint16_t(cells[i]));
+      break;
     }
   }
-  add_cap(param_cap(caps_.cup, row, col));
   cur_row_ = row;
   cur_col_ = col;
 }
 
-bool TerminalScreen::row_equal(const std::vector<uint16_t>& want, int want_row,
-                               int shown_row) const {
-  const uint16_t* w = &want[size_t(want_row) * cols_];
+// A run of like blanks from col on may be cheaper to erase than to write:
+// to the end of the line, or a count of cells. Returns where the erased run
+// ends, or col if it was written as it is.
+int TerminalScreen::erase_run(int row, int col) {
+  const size_t at = size_t(row) * cols_;
+  const uint16_t cell = want_[at + col];
+  int end = col, changed = 0;
+  for (; end < cols_ && want_[at + end] == cell; ++end) changed += shown_[at + end] != cell;
+  const bool to_end = end == cols_ && cols_ == term_cols_ && !caps_.el.empty();
+  size_t cost;
+  if (to_end)
+    cost = caps_.el.size();
+  else if (!caps_.ech.empty())
+    cost = caps_.ech.length(end - col) + 4;  // and a move past the run
+  else
+    return col;
+  if (size_t(changed) <= cost) return col;
+  move_to(row, col);
+  set_style(styles_[cell >> 8]);
+  if (to_end)
+    add_cap(caps_.el);
+  else
+    caps_.ech.append(out_, end - col);
+  std::fill(&shown_[at + col], &shown_[at + end], uint32_t(cell));
+  return end;
+}
+
+void TerminalScreen::paint_row(int r) {
+  const size_t at = size_t(r) * cols_;
+  const bool corner_row = caps_.am && !caps_.xenl && r == term_rows_ - 1;
+  for (int c = 0; c < cols_; ++c) {
+    const uint16_t cell = want_[at + c];
+    if (shown_[at + c] == cell) continue;
+    if (corner_row && c == term_cols_ - 1) continue;
+    if (erase_ && blank_erasable(cell)) {
+      const int end = erase_run(r, c);
+      if (end > c) {
+        c = end - 1;
+        continue;
+      }
+    }
+    move_to(r, c);
+    put_cell(cell);
+    shown_[at + c] = cell;
+  }
+}
+
+// The attribute of the blanks that most of rows first_row.. hold, if the
+// terminal can erase to it; -1 if none.
+int TerminalScreen::fill_attr(int first_row, int row_count) const {
+  int count[256] = {};
+  for (int r = first_row; r < first_row + row_count; ++r)
+    for (int c = 0; c < cols_; ++c) {
+      const uint16_t cell = want_[size_t(r) * cols_ + c];
+      if (blank_erasable(cell)) ++count[cell >> 8];
+    }
+  int best = 0, fill = -1;
+  for (int a = 0; a < 256; ++a)
+    if (count[a] > best) best = count[a], fill = a;
+  return fill;
+}
+
+bool TerminalScreen::row_equal(int want_row, int shown_row) const {
+  const uint16_t* w = &want_[size_t(want_row) * cols_];
   const uint32_t* s = &shown_[size_t(shown_row) * cols_];
   for (int c = 0; c < cols_; ++c)
     if (s[c] != w[c]) return false;
@@ -314,11 +424,15 @@ bool TerminalScreen::row_equal(const std::vector<uint16_t>& want, int want_row,
 // Finds a band of rows that the new frame shows shifted up or down from
 // the last one (the viewer scrolled by a line) and lets the terminal move
 // them, so that only the rows that came in are written.
-bool TerminalScreen::scroll_rows(const std::vector<uint16_t>& want) {
-  if (rows_ < 4 || (caps_.csr.empty() && (caps_.il1.empty() || caps_.dl1.empty()))) return false;
-  std::vector<uint64_t> hw(rows_), hs(rows_);
+bool TerminalScreen::scroll_rows() {
+  const Caps& cp = caps_;
+  const bool can_down = !cp.ri.empty() || !cp.rin.empty();
+  if (rows_ < 4 || cols_ == 0 || (cp.csr.empty() && (cp.il1.empty() || cp.dl1.empty())))
+    return false;
+  std::vector<uint64_t>& hw = want_hash_;
+  std::vector<uint64_t>& hs = shown_hash_;
   for (int r = 0; r < rows_; ++r) {
-    hw[r] = row_hash(&want[size_t(r) * cols_], cols_);
+    hw[r] = row_hash(&want_[size_t(r) * cols_], cols_);
     hs[r] = shown_row_hash(&shown_[size_t(r) * cols_], cols_);
   }
   // A scroll is only worth it when it saves writing three changed rows; with
@@ -330,11 +444,12 @@ bool TerminalScreen::scroll_rows(const std::vector<uint16_t>& want) {
   int best_saved = 0, best_top = 0, best_bottom = 0, best_shift = 0;
   for (int k = 1; k <= rows_ / 2; ++k) {
     for (int shift : {k, -k}) {
+      // Down through the scroll region needs a reverse index.
+      if (shift < 0 && (cp.il1.empty() || cp.dl1.empty()) && !can_down) continue;
       int start = -1, saved = 0;
       for (int r = 0; r <= rows_; ++r) {
         int src = r + shift;
-        bool same = r < rows_ && src >= 0 && src < rows_ && hw[r] == hs[src] &&
-                    row_equal(want, r, src);
+        bool same = r < rows_ && src >= 0 && src < rows_ && hw[r] == hs[src] && row_equal(r, src);
         if (same) {
           if (start < 0) start = r, saved = 0;
           if (hw[r] != hs[r]) ++saved;
@@ -350,63 +465,67 @@ bool TerminalScreen::scroll_rows(const std::vector<uint16_t>& want) {
   if (best_saved < 3) return false;
   // The region moved: in new rows top..bottom when shifted up, it reaches
   // shift rows further down.
-  if (best_shift > 0)
-    do_scroll(best_top, best_bottom + best_shift, best_shift, want);
-  else
-    do_scroll(best_top + best_shift, best_bottom, best_shift, want);
-  return true;
+  if (best_shift > 0) return do_scroll(best_top, best_bottom + best_shift, best_shift);
+  return do_scroll(best_top + best_shift, best_bottom, best_shift);
 }
 
-void TerminalScreen::do_scroll(int top, int bottom, int shift, const std::vector<uint16_t>& want) {
+bool TerminalScreen::do_scroll(int top, int bottom, int shift) {
+  const Caps& c = caps_;
   const int n = shift > 0 ? shift : -shift;
   const int in_top = shift > 0 ? bottom - n + 1 : top;  // rows that come in blank
   // With background colour erase the new rows come in coloured like the
-  // blanks the frame wants there; otherwise in the default colours.
-  int fill = -1;
-  if (caps_.bce && cols_ == term_cols_ && mode_ != 7) {
-    int count[256] = {};
-    for (int r = in_top; r < in_top + n; ++r)
-      for (int c = 0; c < cols_; ++c) {
-        uint16_t cell = want[size_t(r) * cols_ + c];
-        if ((cell & 0xFF) == ' ') ++count[cell >> 8];
-      }
-    int best = 0;
-    for (int a = 0; a < 256; ++a)
-      if (count[a] > best) best = count[a], fill = a;
-    if (fill >= 0 && (fill & 0x80)) fill = -1;  // a blinking blank is not a plain one
-  }
-  if (fill >= 0)
-    set_style(style_for(uint8_t(fill)));
-  else
-    set_style(Style{});
+  // blanks the frame wants there; otherwise they are written in full.
+  const int fill = c.bce && cols_ == term_cols_ && mode_ != 7 ? fill_attr(in_top, n) : -1;
 
-  if (!caps_.csr.empty()) {
-    add_cap(param_cap(caps_.csr, top, bottom));
-    if (shift > 0) {
-      add_cap(param_cap(caps_.cup, bottom, 0));
-      if (n > 1 && !caps_.indn.empty())
-        add_cap(param_cap(caps_.indn, n));
-      else
-        for (int i = 0; i < n; ++i) add_cap(caps_.ind);
-    } else {
-      add_cap(param_cap(caps_.cup, top, 0));
-      if (n > 1 && !caps_.rin.empty())
-        add_cap(param_cap(caps_.rin, n));
-      else
-        for (int i = 0; i < n; ++i) add_cap(caps_.ri);
-    }
-    add_cap(param_cap(caps_.csr, 0, term_rows_ - 1));
-  } else {
-    // Deleting lines above and inserting as many below leaves the rows
-    // outside the region where they were.
-    int del_at = shift > 0 ? top : bottom - n + 1;
-    int ins_at = shift > 0 ? bottom - n + 1 : top;
-    add_cap(param_cap(caps_.cup, del_at, 0));
-    for (int i = 0; i < n; ++i) add_cap(caps_.dl1);
-    add_cap(param_cap(caps_.cup, ins_at, 0));
-    for (int i = 0; i < n; ++i) add_cap(caps_.il1);
+  // Two ways: a scroll region and an index, or deleting lines above and
+  // inserting as many below (which leaves the rows outside the region where
+  // they were, and the cursor at the start of the first new row).
+  const int del_at = shift > 0 ? top : bottom - n + 1;
+  const int ins_at = in_top;
+  // n lines by the one-line string n times or by the counted one.
+  auto use_many = [n](const std::string& one, const ParamCap& many) {
+    return !many.empty() && (one.empty() || (n > 1 && many.length(n) < n * one.size()));
+  };
+  auto times = [&](const std::string& one, const ParamCap& many) {
+    return use_many(one, many) ? many.length(n) : one.empty() ? NEVER : n * one.size();
+  };
+  size_t by_region = NEVER, by_lines = NEVER;
+  if (!c.csr.empty()) {
+    const size_t index = shift > 0 ? times(c.ind, c.indn) : times(c.ri, c.rin);
+    if (index != NEVER)
+      by_region = c.csr.length(top, bottom) + c.cup.length(shift > 0 ? bottom : top, 0) + index +
+                  c.csr.length(0, term_rows_ - 1) + c.cup.length(in_top, 0);
   }
-  cur_row_ = cur_col_ = -1;
+  if (!c.il1.empty() && !c.dl1.empty())
+    by_lines = c.cup.length(del_at, 0) + times(c.dl1, c.dl) + c.cup.length(ins_at, 0) +
+               times(c.il1, c.il);
+  if (by_lines == NEVER && by_region == NEVER) return false;
+  auto emit_lines = [&](const std::string& one, const ParamCap& many) {
+    if (use_many(one, many))
+      many.append(out_, n);
+    else
+      for (int i = 0; i < n; ++i) add_cap(one);
+  };
+  if (fill >= 0) set_style(styles_[fill]);
+  if (by_lines < by_region) {
+    c.cup.append(out_, del_at, 0);
+    emit_lines(c.dl1, c.dl);
+    c.cup.append(out_, ins_at, 0);
+    emit_lines(c.il1, c.il);
+    cur_row_ = ins_at;
+    cur_col_ = 0;
+  } else {
+    c.csr.append(out_, top, bottom);
+    if (shift > 0) {
+      c.cup.append(out_, bottom, 0);
+      emit_lines(c.ind, c.indn);
+    } else {
+      c.cup.append(out_, top, 0);
+      emit_lines(c.ri, c.rin);
+    }
+    c.csr.append(out_, 0, term_rows_ - 1);
+    cur_row_ = cur_col_ = -1;
+  }
 
   const size_t w = size_t(cols_);
   if (shift > 0) {
@@ -418,6 +537,7 @@ void TerminalScreen::do_scroll(int top, int bottom, int shift, const std::vector
   }
   uint32_t blank = fill >= 0 ? uint32_t(' ' | fill << 8) : UNKNOWN_CELL;
   std::fill(&shown_[in_top * w], &shown_[(in_top + n) * w], blank);
+  return true;
 }
 
 void TerminalScreen::show_cursor() {
@@ -433,7 +553,9 @@ void TerminalScreen::show_cursor() {
     const int height = mode_ == 7 ? 14 : 8;
     const int first = start & 0x1F, last = end & 0x1F;
     const int covered = last >= first ? last - first + 1 : height;
-    want = covered >= height - 1 ? Look::BLOCK : covered >= height / 2 - 1 ? Look::BAR : Look::UNDERLINE;
+    want = covered >= height - 1       ? Look::BLOCK
+           : covered >= height / 2 - 1 ? Look::BAR
+                                       : Look::UNDERLINE;
   }
   if (want != look_) {
     if (want == Look::HIDDEN) {
@@ -441,7 +563,7 @@ void TerminalScreen::show_cursor() {
     } else {
       if (look_ == Look::HIDDEN || look_ == Look::UNKNOWN) add_cap(caps_.cnorm);
       if (!caps_.ss.empty()) {
-        add_cap(param_cap(caps_.ss, want == Look::BLOCK ? 2 : want == Look::BAR ? 6 : 4));
+        caps_.ss.append(out_, want == Look::BLOCK ? 2 : want == Look::BAR ? 6 : 4);
       } else if (want != Look::UNDERLINE) {
         add_cap(caps_.cvvis);
       } else if (look_ != Look::HIDDEN && look_ != Look::UNKNOWN) {
@@ -450,11 +572,7 @@ void TerminalScreen::show_cursor() {
     }
     look_ = want;
   }
-  if (want != Look::HIDDEN && (row != cur_row_ || col != cur_col_)) {
-    add_cap(param_cap(caps_.cup, row, col));
-    cur_row_ = row;
-    cur_col_ = col;
-  }
+  if (want != Look::HIDDEN) move_to(row, col);
 }
 
 size_t TerminalScreen::present() {
@@ -464,17 +582,25 @@ size_t TerminalScreen::present() {
   const int bios_rows = peek(BIOS_DATA_SEG, BDA_ROWS_MINUS_1) + 1;
   const int cols = std::min(bios_cols, term_cols_);
   const int rows = std::min(bios_rows, term_rows_);
-  if (cols != cols_ || rows != rows_ || mode != mode_) {
-    cols_ = cols;
-    rows_ = rows;
+  if (mode != mode_) {
     mode_ = mode;
+    build_styles();
     valid_ = false;
   }
+  if (cols != cols_ || rows != rows_) {
+    cols_ = cols;
+    rows_ = rows;
+    valid_ = false;
+    const size_t cells = size_t(rows) * cols;
+    want_.resize(cells);
+    want_hash_.resize(size_t(rows));
+    shown_hash_.resize(size_t(rows));
+    out_.reserve(cells * 4 + 256);
+  }
   const uint16_t seg = mode == 7 ? MONO_VIDEO_SEG : COLOUR_VIDEO_SEG;
-  std::vector<uint16_t> want(size_t(rows) * cols);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c)
-      want[size_t(r) * cols + c] = peekw(seg, uint16_t((r * bios_cols + c) * 2));
+      want_[size_t(r) * cols + c] = peekw(seg, uint16_t((r * bios_cols + c) * 2));
 
   out_.clear();
   if (!valid_) {
@@ -483,24 +609,19 @@ size_t TerminalScreen::present() {
     style_known_ = true;
     charset_ = Charset::UNKNOWN;
     add_cap(caps_.clear);
-    cur_row_ = cur_col_ = -1;
-    shown_.assign(want.size(), UNKNOWN_CELL);
+    // clear leaves the cursor at the top left.
+    cur_row_ = cur_col_ = caps_.clear.empty() ? -1 : 0;
+    shown_.assign(want_.size(), UNKNOWN_CELL);
     valid_ = true;
+    // A full repaint writes every cell: the terminal's state is what it is
+    // least sure of after a resize or a return from the shell.
+    erase_ = false;
   } else {
-    scroll_rows(want);
+    erase_ = caps_.bce && mode_ != 7;
+    scroll_rows();
   }
 
-  const bool skip_corner = caps_.am && !caps_.xenl;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      const size_t i = size_t(r) * cols + c;
-      if (shown_[i] == want[i]) continue;
-      if (skip_corner && r == term_rows_ - 1 && c == term_cols_ - 1) continue;
-      move_to(r, c);
-      put_glyph(uint8_t(want[i]), uint8_t(want[i] >> 8));
-      shown_[i] = want[i];
-    }
-  }
+  for (int r = 0; r < rows; ++r) paint_row(r);
   show_cursor();
 
   if (out_.empty()) return 0;
