@@ -24,18 +24,24 @@ def write_fixture(directory, files=40, entries=2000):
             f.write(body)
 
 
+def start_search(s):
+    """Finds TEXT ignoring case, not as a whole word; the screen once the
+    search runs."""
+    s.wait_text("Sections", timeout=20)
+    s.keys("f")
+    s.wait_text("Find:")
+    s.text(TEXT)
+    s.keys("Enter")
+    s.wait_text("Case sensitive search ? (")
+    s.keys("n")
+    s.wait_text("Whole word search ? (")
+    s.keys("Enter")
+    return s.wait_text("Searching...")
+
+
 def main(binary):
     with tmuxlib.Session(binary, 80, 25, fixture=write_fixture) as s:
-        s.wait_text("Sections", timeout=20)
-        s.keys("f")
-        s.wait_text("Find:")
-        s.text(TEXT)
-        s.keys("Enter")
-        s.wait_text("Case sensitive search ? (")
-        s.keys("n")
-        s.wait_text("Whole word search ? (")
-        s.keys("Enter")
-        first = s.wait_text("Searching...")
+        first = start_search(s)
         assert "(press ESC to abort search)" in first
         names = set()
         deadline = time.time() + 3
@@ -65,16 +71,7 @@ def main(binary):
     # are read ahead, still gives the terminal back and ends with 128 + it.
     for sig in (signal.SIGTERM, signal.SIGHUP):
         with tmuxlib.Session(binary, 80, 25, fixture=write_fixture) as s:
-            s.wait_text("Sections", timeout=20)
-            s.keys("f")
-            s.wait_text("Find:")
-            s.text(TEXT)
-            s.keys("Enter")
-            s.wait_text("Case sensitive search ? (")
-            s.keys("n")
-            s.wait_text("Whole word search ? (")
-            s.keys("Enter")
-            s.wait_text("Searching...")
+            start_search(s)
             os.kill(s.pid(), sig)
             assert s.wait_exit() == 128 + sig, sig
             assert "SHELL-SCREEN-MARK" in s.screen(), sig
