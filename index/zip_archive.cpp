@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "index/byte_source_ops.h"
+#include "index/zip_library.h"
 
 struct ZipArchive {
   int fd;
@@ -32,6 +32,9 @@ struct ZipArchive {
 };
 
 namespace {
+
+// libzip's calls; set by the first archive opened, before any member is read.
+const ZipLibrary* libzip = nullptr;
 
 // Handles kept for reuse beyond this many are discarded when given back:
 // each holds its own copy of the central directory.
@@ -73,7 +76,7 @@ zip_int64_t buffered_read(PreadSource* s, char* out, uint64_t length) {
       got = pread(s->fd, into, want, static_cast<off_t>(s->pos));
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
-      zip_error_set(&s->error, ZIP_ER_READ, errno);
+      libzip->error_set(&s->error, ZIP_ER_READ, errno);
       return -1;
     }
     if (direct) {
@@ -103,22 +106,25 @@ zip_int64_t pread_source(void* user, void* data, zip_uint64_t length, zip_source
     case ZIP_SOURCE_CLOSE:
       return 0;
     case ZIP_SOURCE_STAT: {
-      zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &s->error);
-      if (st == nullptr) return -1;
-      zip_stat_init(st);
+      if (length < sizeof(zip_stat_t)) {
+        libzip->error_set(&s->error, ZIP_ER_INVAL, 0);
+        return -1;
+      }
+      zip_stat_t* st = static_cast<zip_stat_t*>(data);
+      libzip->stat_init(st);
       st->size = s->size;
       st->valid |= ZIP_STAT_SIZE;
       return sizeof *st;
     }
     case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&s->error, data, length);
+      return libzip->error_to_data(&s->error, data, length);
     case ZIP_SOURCE_FREE:
-      zip_error_fini(&s->error);
+      libzip->error_fini(&s->error);
       delete s;
       return 0;
     case ZIP_SOURCE_SEEK: {
       const zip_int64_t to =
-          zip_source_seek_compute_offset(s->pos, s->size, data, length, &s->error);
+          libzip->source_seek_compute_offset(s->pos, s->size, data, length, &s->error);
       if (to < 0) return -1;
       s->pos = static_cast<uint64_t>(to);
       return 0;
@@ -128,7 +134,7 @@ zip_int64_t pread_source(void* user, void* data, zip_uint64_t length, zip_source
     case ZIP_SOURCE_SUPPORTS:
       return ZIP_SOURCE_SUPPORTS_SEEKABLE;
     default:
-      zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+      libzip->error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
       return -1;
   }
 }
@@ -142,19 +148,19 @@ zip_t* open_handle(int fd, uint64_t size) {
   state->pos = 0;
   state->buffer_at = 0;
   state->buffered = 0;
-  zip_error_init(&state->error);
+  libzip->error_init(&state->error);
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_function_create(pread_source, state, &error);
+  libzip->error_init(&error);
+  zip_source_t* source = libzip->source_function_create(pread_source, state, &error);
   if (source == nullptr) {
-    zip_error_fini(&state->error);
+    libzip->error_fini(&state->error);
     delete state;
-    zip_error_fini(&error);
+    libzip->error_fini(&error);
     return nullptr;
   }
-  zip_t* handle = zip_open_from_source(source, ZIP_RDONLY, &error);
-  if (handle == nullptr) zip_source_free(source);  // frees state too
-  zip_error_fini(&error);
+  zip_t* handle = libzip->open_from_source(source, ZIP_RDONLY, &error);
+  if (handle == nullptr) libzip->source_free(source);  // frees state too
+  libzip->error_fini(&error);
   return handle;
 }
 
@@ -170,15 +176,15 @@ zip_t* take_handle(ZipArchive* archive) {
   }
   zip_t* handle = open_handle(archive->fd, archive->size);
   // Every handle reads the same bytes, so it must see the same members.
-  if (handle != nullptr && zip_get_num_entries(handle, 0) != archive->entries) {
-    zip_discard(handle);
+  if (handle != nullptr && libzip->get_num_entries(handle, 0) != archive->entries) {
+    libzip->discard(handle);
     return nullptr;
   }
   return handle;
 }
 
 void free_archive(ZipArchive* archive) {
-  for (zip_t* handle : archive->idle) zip_discard(handle);
+  for (zip_t* handle : archive->idle) libzip->discard(handle);
   close(archive->fd);
   delete archive;
 }
@@ -199,7 +205,7 @@ void give_back(ZipArchive* archive, zip_t* handle, bool drop_reference) {
     if (drop_reference) --archive->refs;
     last = archive->refs == 0;
   }
-  if (discard != nullptr) zip_discard(discard);
+  if (discard != nullptr) libzip->discard(discard);
   if (last) free_archive(archive);
 }
 
@@ -207,7 +213,7 @@ MemberKind member_kind(zip_t* handle, uint64_t index, const char* name, size_t l
   if (length > 0 && name[length - 1] == '/') return MEMBER_DIRECTORY;
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(handle, index, 0, &system, &attributes) != 0) {
+  if (libzip->file_get_external_attributes(handle, index, 0, &system, &attributes) != 0) {
     return MEMBER_OTHER;
   }
   if (system == ZIP_OPSYS_UNIX || system == ZIP_OPSYS_OS_X) {
@@ -233,7 +239,7 @@ long member_read(ByteSource* source, char* buffer, size_t size) {
   MemberSource* member = reinterpret_cast<MemberSource*>(source);
   const uint64_t left = MEMBER_READ_LIMIT - member->delivered;
   if (left == 0) return 0;
-  const zip_int64_t got = zip_fread(member->file, buffer, size < left ? size : left);
+  const zip_int64_t got = libzip->fread(member->file, buffer, size < left ? size : left);
   if (got < 0) return -1;
   member->delivered += static_cast<uint64_t>(got);
   return static_cast<long>(got);
@@ -241,7 +247,7 @@ long member_read(ByteSource* source, char* buffer, size_t size) {
 
 void member_close(ByteSource* source) {
   MemberSource* member = reinterpret_cast<MemberSource*>(source);
-  zip_fclose(member->file);
+  libzip->fclose(member->file);
   give_back(member->archive, member->handle, true);
   delete member;
 }
@@ -278,6 +284,8 @@ ZipArchive* zip_archive_open(const char* path) {
   // read it only once; nothing else in the program uses local time. (Done
   // while the index loads, before any other thread runs.)
   if (getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 0);
+  libzip = zip_library();
+  if (libzip == nullptr) return nullptr;
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st;
@@ -289,13 +297,13 @@ ZipArchive* zip_archive_open(const char* path) {
   zip_t* first = open_handle(fd, size);
   ZipArchive* archive = first == nullptr ? nullptr : new (std::nothrow) ZipArchive;
   if (archive == nullptr) {
-    if (first != nullptr) zip_discard(first);
+    if (first != nullptr) libzip->discard(first);
     close(fd);
     return nullptr;
   }
   archive->fd = fd;
   archive->size = size;
-  archive->entries = zip_get_num_entries(first, 0);
+  archive->entries = libzip->get_num_entries(first, 0);
   archive->idle.push_back(first);
   archive->refs = 1;
   return archive;
@@ -312,7 +320,7 @@ bool zip_archive_list(ZipArchive* archive,
   if (handle == nullptr) return false;
   for (zip_int64_t i = 0; i < archive->entries; i++) {
     const uint64_t index = static_cast<uint64_t>(i);
-    const char* name = zip_get_name(handle, index, ZIP_FL_ENC_RAW);
+    const char* name = libzip->get_name(handle, index, ZIP_FL_ENC_RAW);
     if (name == nullptr) continue;
     const size_t length = strlen(name);
     visit(context, name, length, index, member_kind(handle, index, name, length));
@@ -327,12 +335,12 @@ ByteSource* zip_member_open(ZipArchive* archive, uint64_t index) {
     ++archive->refs;
   }
   zip_t* handle = take_handle(archive);
-  zip_file_t* file = handle == nullptr ? nullptr : zip_fopen_index(handle, index, 0);
+  zip_file_t* file = handle == nullptr ? nullptr : libzip->fopen_index(handle, index, 0);
   MemberSource* member =
       file == nullptr ? nullptr
                       : new (std::nothrow) MemberSource{{&member_ops}, archive, handle, file, 0};
   if (member == nullptr) {
-    if (file != nullptr) zip_fclose(file);
+    if (file != nullptr) libzip->fclose(file);
     give_back(archive, handle, true);
     return nullptr;
   }

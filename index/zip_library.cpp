@@ -1,0 +1,26 @@
+// Loading libzip by its shared object name, once.
+#include "index/zip_library.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+const ZipLibrary* load() {
+  void* handle = dlopen(BREVADOK_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return nullptr;
+  static ZipLibrary calls;
+  bool found = true;
+#define ZIP_LIBRARY_RESOLVE(name)                                                  \
+  calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(handle, "zip_" #name)); \
+  found = found && calls.name != nullptr;
+  ZIP_LIBRARY_CALLS(ZIP_LIBRARY_RESOLVE)
+#undef ZIP_LIBRARY_RESOLVE
+  return found ? &calls : nullptr;
+}
+
+}  // namespace
+
+const ZipLibrary* zip_library() {
+  static const ZipLibrary* const calls = load();
+  return calls;
+}
