@@ -1,3 +1,4 @@
+// The command line, the usage text and the order of the program's phases.
 #include "app/app.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The program's entry: the phases of app.cpp on the terminal host.
 #include "app/app.h"
 #include "pc/terminal_host.h"
 

@@ -1,3 +1,4 @@
+// The benchmark collections, generated once per process, and loading them.
 #include "bench/bench_fixture.h"
 
 #include <sys/stat.h>

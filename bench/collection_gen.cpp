@@ -1,3 +1,4 @@
+// Generating deterministic collections of C sources and their index.
 #include "bench/collection_gen.h"
 
 #include <cerrno>

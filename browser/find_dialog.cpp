@@ -1,3 +1,4 @@
+// The find dialog on the status row, and the find (F) and next (N) commands.
 #include "browser/layout.h"
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"

@@ -1,3 +1,4 @@
+// Setting the screen up and back, fitting the frames to its size, following resizes.
 #include "browser/layout.h"
 
 #include "browser/navigation.h"

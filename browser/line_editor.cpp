@@ -1,3 +1,4 @@
+// The one-row text field and the yes/no question.
 #include "browser/line_editor.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The key loop: one turn per key, and the table of the keys it acts on.
 #include "browser/main_loop.h"
 
 #include "browser/layout.h"

@@ -1,3 +1,4 @@
+// Colouring the matched characters in the viewer rows that show them.
 #include "browser/screen_clip.h"
 #include "browser/search.h"
 #include "index/viewer_loader.h"

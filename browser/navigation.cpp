@@ -1,3 +1,4 @@
+// The browsing commands: moving the selection or the view, focus changes.
 #include "browser/navigation.h"
 
 #include "browser/main_loop.h"

@@ -1,3 +1,4 @@
+// Drawing every visible window from the window table, frames and rows.
 #include "browser/render.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Text, cells and row clearing kept within the screen's columns and rows.
 #include "browser/screen_clip.h"
 
 #include <cstring>

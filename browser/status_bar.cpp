@@ -1,3 +1,4 @@
+// The status bar: the program's name and the keys, on the last row.
 #include "browser/status_bar.h"
 
 #include "browser/layout.h"

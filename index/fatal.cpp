@@ -1,3 +1,4 @@
+// The loader's fatal end and its allocation, through hooks tests can set.
 #include "index/fatal.h"
 
 #include <cstdio>

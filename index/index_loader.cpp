@@ -1,3 +1,4 @@
+// Reading the index file into the window table: notes, sections, groups, files.
 #include "index/index_loader.h"
 
 #include <cstdlib>

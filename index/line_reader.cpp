@@ -1,3 +1,4 @@
+// Lines of a text with DOS rules, read through a byte source and a large buffer.
 #include "index/line_reader.h"
 
 #include <cstdlib>

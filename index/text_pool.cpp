@@ -1,3 +1,4 @@
+// The viewer's line texts, cut from chunks kept from one file to the next.
 #include "index/text_pool.h"
 
 #include <cstdlib>

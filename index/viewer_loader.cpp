@@ -1,3 +1,4 @@
+// Loading one source file into the viewer, with its markers.
 #include "index/viewer_loader.h"
 
 #include <cstring>

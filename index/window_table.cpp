@@ -1,3 +1,4 @@
+// The window table, its start values and the ranges of the child windows.
 #include "index/window_table.h"
 
 #include "index/viewer_loader.h"

@@ -1,3 +1,4 @@
+// Code page 437 as Unicode, Unicode typed back to code page 437, and UTF-8.
 #include "pc/cp437.h"
 
 namespace pc {

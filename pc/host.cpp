@@ -1,3 +1,4 @@
+// The host the PC's services ask.
 #include "pc/host.h"
 
 namespace pc {

@@ -1,3 +1,4 @@
+// The PC's interrupt services: video, keyboard, DOS and multitasker calls.
 #include "pc/interrupts.h"
 
 #include "pc/host.h"

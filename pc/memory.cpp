@@ -1,3 +1,4 @@
+// The real-mode address space and its byte and word access.
 #include "pc/memory.h"
 
 #include <cstring>

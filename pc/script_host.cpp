@@ -1,3 +1,4 @@
+// The script host: a scripted keyboard, a screen dump and a log of services.
 #include "pc/script_host.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// What a terminal shows for each byte of video memory.
 #include "pc/terminal_glyphs.h"
 
 namespace pc {

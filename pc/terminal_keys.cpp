@@ -1,3 +1,4 @@
+// Decoding terminal key sequences and characters into BIOS keys.
 #include "pc/terminal_keys.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The US keyboard's scan codes for the characters it types.
 #include "pc/us_keyboard.h"
 
 namespace pc {

@@ -1,3 +1,4 @@
+// The browser screen-test fixture: a collection, a script host, keys run.
 #include "support/browser_fixture.h"
 
 #include <sstream>

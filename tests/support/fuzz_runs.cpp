@@ -1,3 +1,4 @@
+// One run of each fuzz target, shared by the fuzzers and the regression test.
 #include "tests/support/fuzz_runs.h"
 
 #include <sys/stat.h>

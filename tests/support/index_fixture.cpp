@@ -1,3 +1,4 @@
+// Test helpers for loading indexes and writing source files.
 #include "support/index_fixture.h"
 
 #include <unistd.h>

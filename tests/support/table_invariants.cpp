@@ -1,3 +1,4 @@
+// Checks of the window table that must hold whenever the program waits.
 #include "tests/support/table_invariants.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Tests of the program's phases from the command line to the screen given back.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Tests of the layout: frames scaled to the screen, set-up, restore, resizes.
 #include <gtest/gtest.h>
 
 #include "browser/layout.h"

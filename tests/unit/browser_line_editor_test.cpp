@@ -1,3 +1,4 @@
+// Tests of the text field and the yes/no question.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests of the match in one line: overlaps, case, whole words, positions.
 #include <gtest/gtest.h>
 
 #include <cstring>

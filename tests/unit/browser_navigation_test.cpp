@@ -1,3 +1,4 @@
+// Tests of the browsing commands in every window.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Screen tests of the drawing of the windows.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the find dialog and the search: order, options, ends, Esc.
 #include <gtest/gtest.h>
 
 #include <cstring>

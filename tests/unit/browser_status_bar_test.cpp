@@ -1,3 +1,4 @@
+// Tests of the status bar's text and colours at several widths.
 #include <gtest/gtest.h>
 
 #include <string>

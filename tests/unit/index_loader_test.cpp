@@ -1,3 +1,4 @@
+// Tests of the index loader: the format, titles, limits and errors.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

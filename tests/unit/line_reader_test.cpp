@@ -1,3 +1,4 @@
+// Tests of the line reader's DOS text rules and long lines.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

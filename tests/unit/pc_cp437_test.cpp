@@ -1,3 +1,4 @@
+// Tests of the code page 437 tables.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the interrupt services and the BIOS data area they keep.
 #include <gtest/gtest.h>
 
 #include <vector>

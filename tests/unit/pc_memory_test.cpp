@@ -1,3 +1,4 @@
+// Tests of the address space: segment:offset access that never leaves it.
 #include <gtest/gtest.h>
 
 #include "pc/memory.h"

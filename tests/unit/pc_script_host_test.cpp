@@ -1,3 +1,4 @@
+// Tests of the script host itself.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the cursor's position and shapes.
 #include <gtest/gtest.h>
 
 #include "pc/memory.h"

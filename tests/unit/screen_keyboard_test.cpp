@@ -1,3 +1,4 @@
+// Tests of the keyboard calls: polls, releases, E0h prefixes.
 #include <gtest/gtest.h>
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// Tests of the multitasker detection and the time-slice releases.
 #include <gtest/gtest.h>
 
 #include <vector>

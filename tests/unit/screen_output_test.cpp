@@ -1,3 +1,4 @@
+// Tests of text output: cells, runs, formatted and centred text.
 #include <gtest/gtest.h>
 
 #include <string>

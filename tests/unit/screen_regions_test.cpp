@@ -1,3 +1,4 @@
+// Tests of the region operations and frames.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Tests of video state, geometry and cell addressing, DESQview's shadow included.
 #include <gtest/gtest.h>
 
 #include "pc/memory.h"

@@ -1,3 +1,4 @@
+// Tests of finding source files by name, in either case and either directory.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Tests of the terminal screen's frames: what is written, and how little.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Tests of the text pool's blocks and its may-contain test.
 #include <gtest/gtest.h>
 
 #include <cstring>

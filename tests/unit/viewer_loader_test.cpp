@@ -1,3 +1,4 @@
+// Tests of loading a source file into the viewer.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests of the window table's ranges as the parents' cursors move.
 #include <gtest/gtest.h>
 
 #include <vector>
