@@ -19,9 +19,10 @@ void print_usage() {
 
 void print_help() {
   print_usage();
-  printf("\nThe index file may also be a ZIP archive that holds the collection\n"
-         "(COLL.ZIP: its KORVELTA.NDX, in any case and folder), or a member of one\n"
-         "(COLL.ZIP/SUB/OTHER.NDX); the source files are then read from the archive.\n");
+  printf(
+      "\nThe index file may also be a ZIP archive that holds the collection\n"
+      "(COLL.ZIP: its KORVELTA.NDX, in any case and folder), or a member of one\n"
+      "(COLL.ZIP/SUB/OTHER.NDX); the source files are then read from the archive.\n");
 }
 
 int app_main(int argc, char** argv, const HostChoice& hosts) {

@@ -56,10 +56,16 @@ static void BM_archive_read_all(benchmark::State& state) {
 static void BM_directory_read_all(benchmark::State& state) {
   read_all(state, largest_collection(), "KORVELTA.NDX");
 }
-BENCHMARK(BM_archive_read_all)->Threads(1)->Threads(2)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
-BENCHMARK(BM_directory_read_all)->Threads(1)->Threads(2)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_archive_read_all)
+    ->Threads(1)
+    ->Threads(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_directory_read_all)
+    ->Threads(1)
+    ->Threads(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_search_to_needle_in_archive(benchmark::State& state) {
   load_collection(largest_archive_dir(), "COLL.ZIP");

@@ -5,8 +5,8 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -77,7 +77,8 @@ const std::string& missing_among_files_collection() {
       if (end == std::string::npos) end = text.size() - 1;
       const char* line = text.data() + start;
       const size_t length = end + 1 - start;
-      if (length > 3 && strchr("*+-", line[0]) && line[1] == ' ' && isupper((unsigned char)line[2])) {
+      if (length > 3 && strchr("*+-", line[0]) && line[1] == ' ' &&
+          isupper((unsigned char)line[2])) {
         out.append(line, 2);
         out += 'Q';
         out.append(line + 2, length - 2);

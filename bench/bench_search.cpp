@@ -26,8 +26,8 @@ void start_search(const char* text, bool sensitive, bool word) {
   search_file = -1;
 }
 
-void run_search(benchmark::State& state, const std::string& dir, const char* text,
-                bool sensitive, bool word, bool expect_match) {
+void run_search(benchmark::State& state, const std::string& dir, const char* text, bool sensitive,
+                bool word, bool expect_match) {
   load_collection(dir);
   pc::ScriptHost host(80, 25);
   host.logging = false;

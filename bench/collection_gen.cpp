@@ -27,29 +27,28 @@ struct Rng {
 };
 
 const char* const kIdents[] = {
-    "count",  "index", "buffer", "length", "result", "table",  "entry", "node",
-    "next",   "prev",  "value",  "key",    "size",   "offset", "flags", "status",
-    "handle", "name",  "path",   "line",   "column", "row",    "width", "height",
-    "total",  "limit", "start",  "end",    "first",  "last",   "left",  "right",
-    "cursor", "screen", "window", "file",  "text",   "data",   "ptr",   "tmp",
-    "i",      "j",     "k",      "n",      "p",      "q",      "len",   "pos",
-    "head",   "tail",  "items",  "slot",   "mask",   "shift",  "mode",  "attr"};
-const char* const kTypes[] = {"int",       "char",      "unsigned",   "long",
-                              "short",     "void",      "size_t",     "FILE",
+    "count",  "index", "buffer", "length", "result", "table",  "entry",  "node", "next",  "prev",
+    "value",  "key",   "size",   "offset", "flags",  "status", "handle", "name", "path",  "line",
+    "column", "row",   "width",  "height", "total",  "limit",  "start",  "end",  "first", "last",
+    "left",   "right", "cursor", "screen", "window", "file",   "text",   "data", "ptr",   "tmp",
+    "i",      "j",     "k",      "n",      "p",      "q",      "len",    "pos",  "head",  "tail",
+    "items",  "slot",  "mask",   "shift",  "mode",   "attr"};
+const char* const kTypes[] = {"int",         "char",          "unsigned",   "long",
+                              "short",       "void",          "size_t",     "FILE",
                               "struct node", "unsigned char", "const char", "double"};
 const char* const kFuncs[] = {
-    "strlen",     "memcpy",     "printf",     "fopen",      "fgets",     "malloc",
-    "free",       "strcmp",     "qsort",      "sort_table", "read_entry", "write_block",
-    "find_key",   "hash_name",  "parse_line", "skip_blank", "open_file", "close_file",
-    "draw_box",   "put_char",   "get_key",    "scan_list",  "add_node",  "remove_node",
-    "copy_range", "fill_row",   "compare",    "swap",       "grow_table", "check_bounds"};
+    "strlen",     "memcpy",    "printf",     "fopen",      "fgets",      "malloc",
+    "free",       "strcmp",    "qsort",      "sort_table", "read_entry", "write_block",
+    "find_key",   "hash_name", "parse_line", "skip_blank", "open_file",  "close_file",
+    "draw_box",   "put_char",  "get_key",    "scan_list",  "add_node",   "remove_node",
+    "copy_range", "fill_row",  "compare",    "swap",       "grow_table", "check_bounds"};
 const char* const kWords[] = {
-    "the",     "a",      "of",     "to",      "in",     "is",      "for",    "this",
+    "the",     "a",      "of",     "to",      "in",     "is",      "for",     "this",
     "returns", "number", "string", "list",    "array",  "element", "pointer", "when",
-    "called",  "before", "after",  "each",    "every",  "first",   "last",   "empty",
-    "sorted",  "order",  "memory", "block",   "value",  "caller",  "must",   "never",
-    "only",    "buffer", "line",   "file",    "screen", "table",   "entry",  "free",
-    "used",    "left",   "right",  "because", "so",     "that",    "not",    "yet"};
+    "called",  "before", "after",  "each",    "every",  "first",   "last",    "empty",
+    "sorted",  "order",  "memory", "block",   "value",  "caller",  "must",    "never",
+    "only",    "buffer", "line",   "file",    "screen", "table",   "entry",   "free",
+    "used",    "left",   "right",  "because", "so",     "that",    "not",     "yet"};
 const char* const kOps[] = {"+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>"};
 const char* const kCmps[] = {"<", "<=", ">", ">=", "==", "!="};
 
@@ -63,9 +62,7 @@ void sentence(Rng& r, std::string& out, int words) {
 void expr(Rng& r, std::string& out, int depth) {
   int kind = r.below(depth > 1 ? 3 : 6);
   switch (kind) {
-    case 0:
-      out += r.pick(kIdents);
-      break;
+    case 0: out += r.pick(kIdents); break;
     case 1: {
       char num[16];
       snprintf(num, sizeof num, "%d", r.below(1000));
@@ -260,8 +257,7 @@ static bool write_file(const std::string& path, const std::string& text, std::st
   return true;
 }
 
-bool write_c_source(const std::string& path, uint64_t seed, int line_count,
-                    const char* last_line) {
+bool write_c_source(const std::string& path, uint64_t seed, int line_count, const char* last_line) {
   return write_file(path, c_source_text(seed, line_count, last_line), nullptr);
 }
 
@@ -309,8 +305,7 @@ static std::string index_text(const CollectionSpec& spec, Rng& r) {
       t += '\n';
       int files_here = spec.file_lines / spec.groups + (group < spec.file_lines % spec.groups);
       for (int f = 0; f < files_here; f++, file++) {
-        snprintf(buf, sizeof buf, "%s %-12s ", r.pick(markers),
-                 collection_file_name(file).c_str());
+        snprintf(buf, sizeof buf, "%s %-12s ", r.pick(markers), collection_file_name(file).c_str());
         t += buf;
         sentence(r, t, 2 + r.below(9));
         t += '\n';
@@ -321,8 +316,7 @@ static std::string index_text(const CollectionSpec& spec, Rng& r) {
   return t;
 }
 
-bool generate_collection(const std::string& dir, const CollectionSpec& spec,
-                         std::string* error) {
+bool generate_collection(const std::string& dir, const CollectionSpec& spec, std::string* error) {
   Rng r(spec.seed);
   if (!write_file(dir + "/KORVELTA.NDX", index_text(spec, r), error)) return false;
   if (!spec.write_sources) return true;

@@ -29,13 +29,11 @@ std::string collection_file_name(int i);
 // Writes dir/KORVELTA.NDX and, unless write_sources is false, every source
 // file into dir (which must exist). Returns false with a message on a write
 // error.
-bool generate_collection(const std::string& dir, const CollectionSpec& spec,
-                         std::string* error);
+bool generate_collection(const std::string& dir, const CollectionSpec& spec, std::string* error);
 
 // Writes one C source file of exactly line_count lines (LF ends); when
 // last_line is not null it replaces the last line.
-bool write_c_source(const std::string& path, uint64_t seed, int line_count,
-                    const char* last_line);
+bool write_c_source(const std::string& path, uint64_t seed, int line_count, const char* last_line);
 
 // The text of such a file, each line 0 to 120 characters, with tabs.
 std::string c_source_text(uint64_t seed, int line_count, const char* last_line);

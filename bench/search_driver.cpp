@@ -53,10 +53,10 @@ struct NamedKey {
 };
 
 const NamedKey named_keys[] = {
-    {"up", KEY_UP},       {"down", KEY_DOWN}, {"pgup", KEY_PGUP}, {"pgdn", KEY_PGDN},
-    {"home", KEY_HOME},   {"end", KEY_END},   {"left", KEY_LEFT}, {"right", KEY_RIGHT},
-    {"enter", KEY_ENTER}, {"esc", KEY_ESC},   {"f1", KEY_F1},     {"f2", KEY_F2},
-    {"f3", KEY_F3},       {"f4", KEY_F4},     {"f", 'f'},         {"n", 'n'},
+    {"up", KEY_UP},       {"down", KEY_DOWN},    {"pgup", KEY_PGUP}, {"pgdn", KEY_PGDN},
+    {"home", KEY_HOME},   {"end", KEY_END},      {"left", KEY_LEFT}, {"right", KEY_RIGHT},
+    {"enter", KEY_ENTER}, {"esc", KEY_ESC},      {"f1", KEY_F1},     {"f2", KEY_F2},
+    {"f3", KEY_F3},       {"f4", KEY_F4},        {"f", 'f'},         {"n", 'n'},
     {"y", 'y'},           {"bs", KEY_BACKSPACE}, {"del", KEY_DEL},
 };
 
@@ -97,7 +97,7 @@ class KeyFeeder : public pc::ScriptHost {
 bool parse_keys(const char* script, std::deque<ScriptKey>* keys) {
   std::string words = script;
   int hold = 0;
-  for (char* save = nullptr, *w = strtok_r(words.data(), " ", &save); w != nullptr;
+  for (char *save = nullptr, *w = strtok_r(words.data(), " ", &save); w != nullptr;
        w = strtok_r(nullptr, " ", &save)) {
     if (strncmp(w, "text:", 5) == 0) {
       for (const char* c = w + 5; *c != '\0'; c++) keys->push_back({uint8_t(*c), 0});

@@ -37,8 +37,8 @@ void find_dialog() {
   dialog_label = nullptr;
   if (find_len > 0) {
     clear_screen_row(screen_rows, STATUS_ATTR);
-    case_sensitive = ask_yes_no(2, uint8_t(screen_rows), STATUS_ATTR, "Case sensitive search",
-                                case_sensitive);
+    case_sensitive =
+        ask_yes_no(2, uint8_t(screen_rows), STATUS_ATTR, "Case sensitive search", case_sensitive);
     clear_screen_row(screen_rows, STATUS_ATTR);
     whole_word = ask_yes_no(2, uint8_t(screen_rows), STATUS_ATTR, "Whole word search", whole_word);
   }

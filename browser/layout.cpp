@@ -25,9 +25,11 @@ void layout_windows() {
     Window& w = window_table[i];
     w.left = edge((d.left - 1) * cols / DESIGN_COLS + 1);
     w.top = edge((d.top - 1) * rows / DESIGN_ROWS + 1);
-    w.right = edge(d.right == DESIGN_COLS ? cols : cols - (DESIGN_COLS - d.right) * cols / DESIGN_COLS);
-    w.bottom = edge(d.bottom == DESIGN_LAST_ROW ? rows - 1
-                                                : rows - (DESIGN_ROWS - d.bottom) * rows / DESIGN_ROWS);
+    w.right =
+        edge(d.right == DESIGN_COLS ? cols : cols - (DESIGN_COLS - d.right) * cols / DESIGN_COLS);
+    w.bottom =
+        edge(d.bottom == DESIGN_LAST_ROW ? rows - 1
+                                         : rows - (DESIGN_ROWS - d.bottom) * rows / DESIGN_ROWS);
     w.inner_width = int16_t(w.right - w.left - 1);
     w.inner_height = int16_t(w.bottom - w.top - 1);
   }

@@ -35,8 +35,7 @@ int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t ma
       continue;
     }
     switch (key) {
-      case KEY_ENTER:
-        return len;
+      case KEY_ENTER: return len;
       case KEY_ESC:
         text[0] = '\0';
         len = pos = 0;

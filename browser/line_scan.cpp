@@ -14,8 +14,8 @@ int16_t prepared_len = -1;
 uint8_t prepared_case = 2, prepared_word = 2;
 
 const MatchText& current_text() {
-  if (prepared_len != find_len || prepared_case != case_sensitive ||
-      prepared_word != whole_word || memcmp(prepared_from, find_text, size_t(find_len)) != 0) {
+  if (prepared_len != find_len || prepared_case != case_sensitive || prepared_word != whole_word ||
+      memcmp(prepared_from, find_text, size_t(find_len)) != 0) {
     match_prepare(&prepared, find_text, size_t(find_len), !case_sensitive, whole_word);
     memcpy(prepared_from, find_text, size_t(find_len));
     prepared_len = find_len;

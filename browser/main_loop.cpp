@@ -21,12 +21,12 @@ struct KeyCommand {
 };
 
 const KeyCommand key_table[] = {
-    {KEY_UP, move_up},         {KEY_DOWN, move_down},    {KEY_PGUP, page_up},
-    {KEY_PGDN, page_down},     {KEY_HOME, go_home},      {KEY_END, go_end},
-    {KEY_LEFT, scroll_left},   {KEY_RIGHT, scroll_right}, {KEY_ENTER, open_entry},
-    {KEY_ESC, go_back},        {KEY_F1, focus_sections}, {KEY_F2, focus_groups},
-    {KEY_F3, focus_files},     {KEY_F4, open_notes},     {'F', find_command},
-    {'f', find_command},       {'N', next_command},      {'n', next_command},
+    {KEY_UP, move_up},       {KEY_DOWN, move_down},     {KEY_PGUP, page_up},
+    {KEY_PGDN, page_down},   {KEY_HOME, go_home},       {KEY_END, go_end},
+    {KEY_LEFT, scroll_left}, {KEY_RIGHT, scroll_right}, {KEY_ENTER, open_entry},
+    {KEY_ESC, go_back},      {KEY_F1, focus_sections},  {KEY_F2, focus_groups},
+    {KEY_F3, focus_files},   {KEY_F4, open_notes},      {'F', find_command},
+    {'f', find_command},     {'N', next_command},       {'n', next_command},
 };
 
 }  // namespace

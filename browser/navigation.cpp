@@ -66,7 +66,8 @@ void move_up() {
   step_up(w);
   back_to_head(w);
   if (w.cursor == w.range_start) {
-    while (continuation(w, w.cursor) && w.cursor < w.range_end - 1) step_down(w, page_height(current_window));
+    while (continuation(w, w.cursor) && w.cursor < w.range_end - 1)
+      step_down(w, page_height(current_window));
   }
 }
 
@@ -243,9 +244,10 @@ void sync_views() {
   for (int16_t c = window_table[current_window].child; c != WIN_NONE; c = window_table[c].child) {
     Window& w = window_table[c];
     if (w.inner_height >= 1) continue;
-    const bool fits = w.range_start == w.range_end
-                          ? w.cursor == w.range_start && w.first_visible == w.range_start
-                          : w.cursor >= w.range_start && w.cursor < w.range_end && w.first_visible == w.cursor;
+    const bool fits =
+        w.range_start == w.range_end
+            ? w.cursor == w.range_start && w.first_visible == w.range_start
+            : w.cursor >= w.range_start && w.cursor < w.range_end && w.first_visible == w.cursor;
     if (fits) continue;
     w.cursor = w.first_visible = w.range_start;
     sync_children(c);

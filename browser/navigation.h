@@ -12,8 +12,8 @@ void go_end();
 void scroll_left();
 void scroll_right();
 
-void open_entry();  // Enter
-void go_back();     // Esc
+void open_entry();      // Enter
+void go_back();         // Esc
 void focus_sections();  // F1
 void focus_groups();    // F2
 void focus_files();     // F3

@@ -77,8 +77,8 @@ uint8_t row_attr(int16_t index, int line) {
 void draw_row(int16_t index, int row, int line) {
   const Window& w = window_table[index];
   const uint8_t attr = row_attr(index, line);
-  const bool shown = line >= w.range_start && line < w.range_end && line < w.count &&
-                     int(strlen(w.lines[line])) > w.hoffset;
+  const bool shown = line >= w.range_start && line < w.range_end &&
+                     line<w.count&& int(strlen(w.lines[line]))> w.hoffset;
   if (!shown) {
     clear_cells(w.left + 1, row, w.right - 1, row, attr);
     return;

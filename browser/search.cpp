@@ -57,11 +57,11 @@ namespace {
 // first such place after the key was read.
 struct Run {
   int64_t next_poll;
-  bool esc;            // Esc was read: stop at the next place a search may stop
-  bool can_stop;       // a line (or a whole file) has been examined since the start
-  bool viewer_holds;   // the viewer holds search_file as loaded for this search
-  char name[13];       // the file the search has reached, for the status row
-  bool name_pending;   // not written yet
+  bool esc;           // Esc was read: stop at the next place a search may stop
+  bool can_stop;      // a line (or a whole file) has been examined since the start
+  bool viewer_holds;  // the viewer holds search_file as loaded for this search
+  char name[13];      // the file the search has reached, for the status row
+  bool name_pending;  // not written yet
 };
 Run run;
 

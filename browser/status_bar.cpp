@@ -15,7 +15,7 @@ struct KeyHelp {
 };
 
 const KeyHelp key_help[] = {
-    {23, "Enter", 12, "-Select", 17}, {32, "ESC", 25, "-Prev", 28},
+    {23, "Enter", 12, "-Select", 17},  {32, "ESC", 25, "-Prev", 28},
     {46, "F1..F3", 34, "-Window", 40}, {55, "F4", 48, "-Notes", 50},
     {62, "F", 57, "-Find", 58},        {69, "N", 64, "-Next", 65},
     {79, "AltX", 71, "-Quit", 75},

@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> parts(1);
   for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0x1E) parts.emplace_back();
-    else parts.back() += char(data[i]);
+    if (data[i] == 0x1E)
+      parts.emplace_back();
+    else
+      parts.back() += char(data[i]);
   }
   const std::string& head = parts[0];
   if (head.size() < 2) return 0;
@@ -50,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 2 + len; i + 1 < head.size() && chain.size() < 12; i += 2) {
     const uint8_t start = uint8_t(head[i]);
     DiffSearch d;
-    d.start = start % 3 == 0 ? DiffSearch::NEXT
-                             : start % 3 == 1 ? DiffSearch::FROM_LISTS : DiffSearch::FROM_VIEWER;
+    d.start = start % 3 == 0   ? DiffSearch::NEXT
+              : start % 3 == 1 ? DiffSearch::FROM_LISTS
+                               : DiffSearch::FROM_VIEWER;
     d.viewer_line = int16_t((start >> 2) % lines.size());
     d.viewer_top = int16_t(start >> 5);
     d.text = text;

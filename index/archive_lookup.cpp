@@ -71,7 +71,7 @@ struct IndexChoice {
   std::string name;
   uint64_t index = 0;
   bool folded_only = false;  // the best matches wanted only without regard to case
-  int ndx_count = 0;  // members ending in .NDX (when no wanted name)
+  int ndx_count = 0;         // members ending in .NDX (when no wanted name)
   std::string ndx_name;
   uint64_t ndx_index = 0;
 };
@@ -230,10 +230,9 @@ ByteSource* archive_open_index(const char* path, bool* is_archive) {
 ByteSource* archive_open_source(const char* name) {
   if (collection_archive == nullptr) return nullptr;
   const size_t length = strlen(name);
-  auto first = std::lower_bound(folder_members.begin(), folder_members.end(), name,
-                                [length](const Listed& m, const char* key) {
-                                  return compare(key, length, m, true) > 0;
-                                });
+  auto first = std::lower_bound(
+      folder_members.begin(), folder_members.end(), name,
+      [length](const Listed& m, const char* key) { return compare(key, length, m, true) > 0; });
   if (first == folder_members.end() || compare(name, length, *first, true) != 0) return nullptr;
   // The name as given, else the first of the same folded name; one that is
   // no file ends the look, as an entry of a directory does.

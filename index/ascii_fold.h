@@ -4,4 +4,6 @@
 // this way. Bytes 80h to FFh are never letters.
 #include <cstdint>
 
-inline uint8_t ascii_lower(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + ('a' - 'A')) : c; }
+inline uint8_t ascii_lower(uint8_t c) {
+  return c >= 'A' && c <= 'Z' ? uint8_t(c + ('a' - 'A')) : c;
+}

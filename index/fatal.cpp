@@ -14,9 +14,7 @@ char fatal_message[512];
   exit(code);
 }
 
-[[noreturn]] void fatal_error(const char* message) {
-  fatal_error("%s", message);
-}
+[[noreturn]] void fatal_error(const char* message) { fatal_error("%s", message); }
 
 [[noreturn]] void fatal_error(const char* format, const char* arg) {
   printf(format, arg);
@@ -24,9 +22,7 @@ char fatal_message[512];
   fatal_exit(255);
 }
 
-void* alloc_block(uint16_t size) {
-  return alloc_hook != nullptr ? alloc_hook(size) : malloc(size);
-}
+void* alloc_block(uint16_t size) { return alloc_hook != nullptr ? alloc_hook(size) : malloc(size); }
 
 void* alloc_block_or_exit(uint16_t size) {
   void* block = alloc_block(size);

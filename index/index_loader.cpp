@@ -172,7 +172,8 @@ void allocate_arrays() {
     // released entry by entry.
     alloc_or_exit(win.lines, static_cast<uint16_t>(n * sizeof(char*)));
     memset(win.lines, 0, n * sizeof(char*));
-    if (win.child != WIN_NONE) alloc_or_exit(win.first_child, static_cast<uint16_t>(n * sizeof(int16_t)));
+    if (win.child != WIN_NONE)
+      alloc_or_exit(win.first_child, static_cast<uint16_t>(n * sizeof(int16_t)));
     if (win.has_owner) alloc_or_exit(win.owner, static_cast<uint16_t>(n * sizeof(int16_t)));
   }
 }
@@ -183,7 +184,9 @@ int strip_title(char* text) {
   size_t start = 0;
   size_t end = strlen(text);
   while (start < end && (is_white(text[start]) || is_punct(text[start]))) ++start;
-  while (end > start && (is_white(text[end - 1]) || (is_punct(text[end - 1]) && text[end - 1] != ')'))) --end;
+  while (end > start &&
+         (is_white(text[end - 1]) || (is_punct(text[end - 1]) && text[end - 1] != ')')))
+    --end;
   memmove(text, text + start, end - start);
   text[end - start] = '\0';
   return static_cast<int>(end - start);

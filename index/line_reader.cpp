@@ -62,7 +62,8 @@ void text_close(TextFile* file) {
 // Offset of the first c at or after from in the buffer, or its end.
 static size_t find(const TextFile* file, char c, size_t from) {
   const void* hit = memchr(file->data + from, c, file->end - from);
-  return hit != nullptr ? static_cast<size_t>(static_cast<const char*>(hit) - file->data) : file->end;
+  return hit != nullptr ? static_cast<size_t>(static_cast<const char*>(hit) - file->data)
+                        : file->end;
 }
 
 // Refills the buffer; false when nothing more can be read.

@@ -53,8 +53,8 @@ struct ReadAhead {
   MatchText text{};
   std::vector<std::array<char, 13>> names;  // of first .. end - 1
   int first = 0, end = 0;
-  int next_job = 0;      // the next file handed to a worker
-  int taken = 0;         // the next file the search takes
+  int next_job = 0;           // the next file handed to a worker
+  int taken = 0;              // the next file the search takes
   int match_limit = INT_MAX;  // no file after a match is read until the search passes it
   int waiting_for = -1;
   size_t kept_bytes = 0;
@@ -119,12 +119,9 @@ AheadFile examine(int k, Buffer& buf) {
     byte_source_close(source);
   }
   switch (verdict) {
-    case PREFILTER_NONE:
-      return {AHEAD_NONE, nullptr};
-    case PREFILTER_MATCH:
-      break;
-    default:
-      return {AHEAD_UNSURE, nullptr};
+    case PREFILTER_NONE: return {AHEAD_NONE, nullptr};
+    case PREFILTER_MATCH: break;
+    default: return {AHEAD_UNSURE, nullptr};
   }
   if (dropped || !at_end) return {AHEAD_MATCH, nullptr};
   {

@@ -69,14 +69,16 @@ void read_listing(DirListing& listing, const std::string& dir) {
   // alone for a tenth of a second before cannot have missed one that way.
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  const long long quiet_ns = (now.tv_sec - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
+  const long long quiet_ns =
+      (now.tv_sec - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
   listing.trust_misses = quiet_ns >= 100000000LL;
   listing.valid = true;
 }
 
 // The first name of the listing that matches without regard to case, or null.
 const std::string* find_folded(const DirListing& listing, const std::string& key) {
-  auto it = std::lower_bound(listing.names.begin(), listing.names.end(), std::make_pair(key, std::string()));
+  auto it = std::lower_bound(listing.names.begin(), listing.names.end(),
+                             std::make_pair(key, std::string()));
   if (it == listing.names.end() || it->first != key) return nullptr;
   return &it->second;
 }
@@ -103,7 +105,8 @@ ByteSource* open_in(DirListing& listing, const std::string& dir, const char* nam
   struct stat dst;
   if (stat(listed.c_str(), &dst) != 0) return nullptr;
   std::lock_guard<std::mutex> hold(listings_lock);
-  bool same = listing.valid && listing.dir == listed && listing.dev == dst.st_dev && listing.ino == dst.st_ino;
+  bool same = listing.valid && listing.dir == listed && listing.dev == dst.st_dev &&
+              listing.ino == dst.st_ino;
   bool unchanged = same && listing.trust_misses && listing.mtime.tv_sec == dst.st_mtim.tv_sec &&
                    listing.mtime.tv_nsec == dst.st_mtim.tv_nsec;
   if (same) {

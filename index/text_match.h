@@ -31,8 +31,8 @@ struct MatchText {
   uint8_t n;         // 0: nothing matches
   bool ignore_case;
   bool whole_word;
-  uint8_t anchor;         // a second index whose byte the candidate scan tests
-  uint8_t fail[80];       // the longest proper border of text[0..i], for the linear scan
+  uint8_t anchor;    // a second index whose byte the candidate scan tests
+  uint8_t fail[80];  // the longest proper border of text[0..i], for the linear scan
 };
 
 // Prepares text (n bytes, n <= 80) with the options.

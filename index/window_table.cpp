@@ -6,15 +6,21 @@
 const int16_t max_lines[WINDOW_COUNT] = {64, 256, 2048, 4096, 256};
 
 const Window initial_window_table[WINDOW_COUNT] = {
-    {1, 1, 80, 7, 0x20, 0x70, 0x2F, "Sections", 78, 5, 0, 1, 0, 0, 0, 0, 0, 0, nullptr, WIN_GROUPS, nullptr, 0, nullptr},
-    {1, 8, 80, 14, 0x30, 0x70, 0x3F, "Groups", 78, 5, 0, 1, 0, 0, 0, 0, 0, 0, nullptr, WIN_FILES, nullptr, 0, nullptr},
-    {1, 15, 80, 24, 0x17, 0x70, 0x1F, "Files", 78, 8, 0, 1, 0, 0, 0, 0, 0, 0, nullptr, WIN_NONE, nullptr, 1, nullptr},
-    {1, 1, 80, 24, 0x17, 0x70, 0x1F, viewer_name, 78, 22, 0, 0, 1, 0, 0, 0, 0, 0, nullptr, WIN_NONE, nullptr, 0, nullptr},
-    {1, 1, 80, 24, 0x17, 0x70, 0x1F, "Notes", 78, 22, 0, 0, 1, 0, 0, 0, 0, 0, nullptr, WIN_NONE, nullptr, 0, nullptr},
+    {1, 1, 80, 7, 0x20, 0x70, 0x2F,    "Sections", 78,      5, 0,      1,
+     0, 0, 0,  0, 0,    0,    nullptr, WIN_GROUPS, nullptr, 0, nullptr},
+    {1, 8, 80, 14, 0x30, 0x70, 0x3F,    "Groups",  78,      5, 0,      1,
+     0, 0, 0,  0,  0,    0,    nullptr, WIN_FILES, nullptr, 0, nullptr},
+    {1, 15, 80, 24, 0x17, 0x70, 0x1F,    "Files",  78,      8, 0,      1,
+     0, 0,  0,  0,  0,    0,    nullptr, WIN_NONE, nullptr, 1, nullptr},
+    {1, 1, 80, 24, 0x17, 0x70, 0x1F,    viewer_name, 78,      22, 0,      0,
+     1, 0, 0,  0,  0,    0,    nullptr, WIN_NONE,    nullptr, 0,  nullptr},
+    {1, 1, 80, 24, 0x17, 0x70, 0x1F,    "Notes",  78,      22, 0,      0,
+     1, 0, 0,  0,  0,    0,    nullptr, WIN_NONE, nullptr, 0,  nullptr},
 };
 
 Window window_table[WINDOW_COUNT] = {
-    initial_window_table[0], initial_window_table[1], initial_window_table[2], initial_window_table[3], initial_window_table[4],
+    initial_window_table[0], initial_window_table[1], initial_window_table[2],
+    initial_window_table[3], initial_window_table[4],
 };
 
 int16_t current_window = WIN_SECTIONS;
@@ -53,7 +59,8 @@ void sync_children(int16_t p) {
       child.first_visible = child.count;
     } else {
       child.range_start = parent.first_child[parent.cursor];
-      child.range_end = parent.cursor < parent.count - 1 ? parent.first_child[parent.cursor + 1] : child.count;
+      child.range_end =
+          parent.cursor < parent.count - 1 ? parent.first_child[parent.cursor + 1] : child.count;
       if (child.first_visible < child.range_start ||
           child.first_visible + child.inner_height > child.range_end) {
         child.first_visible = child.range_start;

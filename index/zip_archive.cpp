@@ -98,13 +98,9 @@ zip_int64_t buffered_read(PreadSource* s, char* out, uint64_t length) {
 zip_int64_t pread_source(void* user, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
   PreadSource* s = static_cast<PreadSource*>(user);
   switch (cmd) {
-    case ZIP_SOURCE_OPEN:
-      s->pos = 0;
-      return 0;
-    case ZIP_SOURCE_READ:
-      return buffered_read(s, static_cast<char*>(data), length);
-    case ZIP_SOURCE_CLOSE:
-      return 0;
+    case ZIP_SOURCE_OPEN: s->pos = 0; return 0;
+    case ZIP_SOURCE_READ: return buffered_read(s, static_cast<char*>(data), length);
+    case ZIP_SOURCE_CLOSE: return 0;
     case ZIP_SOURCE_STAT: {
       if (length < sizeof(zip_stat_t)) {
         libzip->error_set(&s->error, ZIP_ER_INVAL, 0);
@@ -116,8 +112,7 @@ zip_int64_t pread_source(void* user, void* data, zip_uint64_t length, zip_source
       st->valid |= ZIP_STAT_SIZE;
       return sizeof *st;
     }
-    case ZIP_SOURCE_ERROR:
-      return libzip->error_to_data(&s->error, data, length);
+    case ZIP_SOURCE_ERROR: return libzip->error_to_data(&s->error, data, length);
     case ZIP_SOURCE_FREE:
       libzip->error_fini(&s->error);
       delete s;
@@ -129,13 +124,9 @@ zip_int64_t pread_source(void* user, void* data, zip_uint64_t length, zip_source
       s->pos = static_cast<uint64_t>(to);
       return 0;
     }
-    case ZIP_SOURCE_TELL:
-      return static_cast<zip_int64_t>(s->pos);
-    case ZIP_SOURCE_SUPPORTS:
-      return ZIP_SOURCE_SUPPORTS_SEEKABLE;
-    default:
-      libzip->error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
-      return -1;
+    case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(s->pos);
+    case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+    default: libzip->error_set(&s->error, ZIP_ER_OPNOTSUPP, 0); return -1;
   }
 }
 

@@ -27,9 +27,9 @@ void zip_archive_release(ZipArchive* archive);
 // stored (raw bytes, no conversion; a NUL byte in it comes as a blank),
 // the name's length, its number and its kind. False if the list could not
 // be read.
-bool zip_archive_list(ZipArchive* archive, void (*visit)(void* context, const char* name,
-                                                         size_t length, uint64_t index,
-                                                         MemberKind kind),
+bool zip_archive_list(ZipArchive* archive,
+                      void (*visit)(void* context, const char* name, size_t length, uint64_t index,
+                                    MemberKind kind),
                       void* context);
 
 // Opens member index for reading, inflated and checked; null if it cannot be

@@ -10,7 +10,7 @@ const ZipLibrary* load() {
   if (handle == nullptr) return nullptr;
   static ZipLibrary calls;
   bool found = true;
-#define ZIP_LIBRARY_RESOLVE(name)                                                  \
+#define ZIP_LIBRARY_RESOLVE(name)                                                   \
   calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(handle, "zip_" #name)); \
   found = found && calls.name != nullptr;
   ZIP_LIBRARY_CALLS(ZIP_LIBRARY_RESOLVE)

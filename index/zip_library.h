@@ -5,11 +5,25 @@
 // first frame; a collection in a directory never needs it.
 #include <zip.h>
 
-#define ZIP_LIBRARY_CALLS(X)                                                            \
-  X(error_set) X(error_init) X(error_fini) X(error_to_data) X(stat_init)                \
-  X(source_seek_compute_offset) X(source_function_create) X(source_free)               \
-  X(open_from_source) X(get_num_entries) X(discard) X(file_get_external_attributes)    \
-  X(fread) X(fclose) X(get_name) X(fopen_index)
+// clang-format off
+#define ZIP_LIBRARY_CALLS(X) \
+  X(error_set) \
+  X(error_init) \
+  X(error_fini) \
+  X(error_to_data) \
+  X(stat_init) \
+  X(source_seek_compute_offset) \
+  X(source_function_create) \
+  X(source_free) \
+  X(open_from_source) \
+  X(get_num_entries) \
+  X(discard) \
+  X(file_get_external_attributes) \
+  X(fread) \
+  X(fclose) \
+  X(get_name) \
+  X(fopen_index)
+// clang-format on
 
 struct ZipLibrary {
 #define ZIP_LIBRARY_MEMBER(name) decltype(&::zip_##name) name;

@@ -29,8 +29,10 @@ void set_video_mode(Regs& r) {
       poke(seg, uint16_t(off + 1), is_text_mode(mode) ? 0x07 : 0x00);
     }
   }
-  if (mode <= 1) set_bios_geometry(40, 25);
-  else if (is_text_mode(mode)) set_bios_geometry(80, 25);
+  if (mode <= 1)
+    set_bios_geometry(40, 25);
+  else if (is_text_mode(mode))
+    set_bios_geometry(80, 25);
 
   for (int page = 0; page < VIDEO_PAGES; ++page) {
     poke(BIOS_DATA_SEG, uint16_t(BDA_CURSOR_COL + 2 * page), 0);
@@ -45,9 +47,7 @@ void set_video_mode(Regs& r) {
 
 void video_service(Regs& r) {
   switch (r.ah()) {
-    case 0x00:
-      set_video_mode(r);
-      break;
+    case 0x00: set_video_mode(r); break;
     case 0x01:
       poke(BIOS_DATA_SEG, BDA_CURSOR_START, r.ch());
       poke(BIOS_DATA_SEG, BDA_CURSOR_END, r.cl());
@@ -73,8 +73,7 @@ void video_service(Regs& r) {
         r.di = 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -95,8 +94,7 @@ void keyboard_service(Regs& r) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -139,29 +137,18 @@ void multiplex_service(Regs& r) {
 void int86(uint8_t n, Regs& r) {
   if (host() && host()->logging) host()->service_called(n, r);
   switch (n) {
-    case 0x10:
-      video_service(r);
-      break;
-    case 0x16:
-      keyboard_service(r);
-      break;
-    case 0x21:
-      dos_service(r);
-      break;
-    case 0x2F:
-      multiplex_service(r);
-      break;
+    case 0x10: video_service(r); break;
+    case 0x16: keyboard_service(r); break;
+    case 0x21: dos_service(r); break;
+    case 0x2F: multiplex_service(r); break;
     case 0x15:
       if (r.ax == 0x1000) release(0x15);
       break;
-    case 0x28:
-      release(0x28);
-      break;
+    case 0x28: release(0x28); break;
     case 0x7A:
       if (r.bx == 0x000A) release(0x7A);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -15,14 +15,14 @@ constexpr uint16_t COLOUR_VIDEO_SEG = 0xB800;
 constexpr uint16_t MONO_VIDEO_SEG = 0xB000;
 
 // Fields of the BIOS data area (offsets in segment 0040h).
-constexpr uint16_t BDA_VIDEO_MODE = 0x49;     // byte
-constexpr uint16_t BDA_COLUMNS = 0x4A;        // word, the library reads its low byte
-constexpr uint16_t BDA_PAGE_SIZE = 0x4C;      // word, bytes per video page
-constexpr uint16_t BDA_CURSOR_COL = 0x50;     // byte, page 0, from 0
-constexpr uint16_t BDA_CURSOR_ROW = 0x51;     // byte, page 0, from 0
-constexpr uint16_t BDA_CURSOR_END = 0x60;     // byte, last scan line of the cursor
-constexpr uint16_t BDA_CURSOR_START = 0x61;   // byte, first scan line of the cursor
-constexpr uint16_t BDA_ROWS_MINUS_1 = 0x84;   // byte
+constexpr uint16_t BDA_VIDEO_MODE = 0x49;    // byte
+constexpr uint16_t BDA_COLUMNS = 0x4A;       // word, the library reads its low byte
+constexpr uint16_t BDA_PAGE_SIZE = 0x4C;     // word, bytes per video page
+constexpr uint16_t BDA_CURSOR_COL = 0x50;    // byte, page 0, from 0
+constexpr uint16_t BDA_CURSOR_ROW = 0x51;    // byte, page 0, from 0
+constexpr uint16_t BDA_CURSOR_END = 0x60;    // byte, last scan line of the cursor
+constexpr uint16_t BDA_CURSOR_START = 0x61;  // byte, first scan line of the cursor
+constexpr uint16_t BDA_ROWS_MINUS_1 = 0x84;  // byte
 
 inline uint32_t linear(uint16_t seg, uint16_t off) { return uint32_t(seg) * 16 + off; }
 inline uint8_t peek(uint16_t seg, uint16_t off) { return address_space[linear(seg, off)]; }

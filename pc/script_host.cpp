@@ -125,7 +125,8 @@ bool ScriptHost::peek_key(BiosKey* key) {
   ++polls;
   if (keys_.empty()) {
     if (++empty_polls_ > max_empty_polls)
-      throw ScriptExhausted("script host: the program waits for a key but the script has none left");
+      throw ScriptExhausted(
+          "script host: the program waits for a key but the script has none left");
     return false;
   }
   empty_polls_ = 0;
@@ -153,8 +154,6 @@ void ScriptHost::release_slice(uint8_t /*service*/) { ++releases; }
 
 uint16_t ScriptHost::desqview_shadow_segment(uint16_t /*seg*/) { return shadow_segment; }
 
-void ScriptHost::service_called(uint8_t n, const Regs& in) {
-  log.push_back(ServiceCall{n, in});
-}
+void ScriptHost::service_called(uint8_t n, const Regs& in) { log.push_back(ServiceCall{n, in}); }
 
 }  // namespace pc

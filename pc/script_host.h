@@ -19,8 +19,8 @@ struct ScriptExhausted : std::runtime_error {
 };
 
 struct ServiceCall {
-  uint8_t n;   // interrupt number
-  Regs in;     // registers as passed
+  uint8_t n;  // interrupt number
+  Regs in;    // registers as passed
 };
 
 class ScriptHost : public Host {
@@ -53,8 +53,8 @@ class ScriptHost : public Host {
 
   // Counters and the service log.
   std::vector<ServiceCall> log;  // while logging is set (from the start)
-  long releases = 0;         // time-slice releases of any kind
-  long polls = 0;            // INT 16h AH=01h calls
+  long releases = 0;             // time-slice releases of any kind
+  long polls = 0;                // INT 16h AH=01h calls
   // Consecutive polls with nothing to give after which a wait counts as hung.
   long max_empty_polls = 2'000'000;
 

@@ -10,20 +10,20 @@ constexpr char low_standins[33] = " oo****.ooomfdd*><|!PS_|^v><L-^v";
 
 // 80h to FFh, sixteen a line.
 constexpr char high_standins[129] =
-    "CueaaaaceeeiiiAA"  // 80h
-    "EaAooouuyOUcLYPf"  // 90h
-    "aiounNao?--%%!<>"  // A0h
-    "###|++++++|+++++"  // B0h
-    "++++-++++++++=++"  // C0h
-    "+++++++++++#_[]^"  // D0h
-    "aBGpSsutFTOd8fen"  // E0h
+    "CueaaaaceeeiiiAA"   // 80h
+    "EaAooouuyOUcLYPf"   // 90h
+    "aiounNao?--%%!<>"   // A0h
+    "###|++++++|+++++"   // B0h
+    "++++-++++++++=++"   // C0h
+    "+++++++++++#_[]^"   // D0h
+    "aBGpSsutFTOd8fen"   // E0h
     "=+><()/~o..vn2# ";  // F0h
 
 // B0h to DFh in the line-drawing set.
 constexpr char box_letters[45] =
     "aaaxuuukkuxkjjjk"  // B0h
     "mvwtqnttmlvwtqnv"  // C0h
-    "vwwmmllnnjl0";      // D0h to DBh
+    "vwwmmllnnjl0";     // D0h to DBh
 
 }  // namespace
 

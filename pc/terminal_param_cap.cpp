@@ -60,8 +60,8 @@ void ParamCap::compile(const std::string& src) {
   size_t run_start = 0;
   auto close_run = [&](int param) {
     if (run_count_ == MAX_RUNS || text_.size() > 255) return false;
-    runs_[run_count_++] = Run{uint8_t(run_start), uint8_t(text_.size() - run_start),
-                              uint8_t(param), uint8_t(add)};
+    runs_[run_count_++] =
+        Run{uint8_t(run_start), uint8_t(text_.size() - run_start), uint8_t(param), uint8_t(add)};
     run_start = text_.size();
     return true;
   };

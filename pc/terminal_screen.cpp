@@ -166,11 +166,11 @@ void TerminalScreen::add_key_sequences(KeyDecoder& decoder) const {
     const char* cap;
     uint8_t scan, ch;
   } keys[] = {
-      {"kcuu1", 0x48, 0}, {"kcud1", 0x50, 0}, {"kcub1", 0x4B, 0}, {"kcuf1", 0x4D, 0},
-      {"khome", 0x47, 0}, {"kend", 0x4F, 0},  {"kpp", 0x49, 0},   {"knp", 0x51, 0},
-      {"kich1", 0x52, 0}, {"kdch1", 0x53, 0}, {"kf1", 0x3B, 0},   {"kf2", 0x3C, 0},
-      {"kf3", 0x3D, 0},   {"kf4", 0x3E, 0},   {"kf5", 0x3F, 0},   {"kf6", 0x40, 0},
-      {"kf7", 0x41, 0},   {"kf8", 0x42, 0},   {"kf9", 0x43, 0},   {"kf10", 0x44, 0},
+      {"kcuu1", 0x48, 0}, {"kcud1", 0x50, 0}, {"kcub1", 0x4B, 0},   {"kcuf1", 0x4D, 0},
+      {"khome", 0x47, 0}, {"kend", 0x4F, 0},  {"kpp", 0x49, 0},     {"knp", 0x51, 0},
+      {"kich1", 0x52, 0}, {"kdch1", 0x53, 0}, {"kf1", 0x3B, 0},     {"kf2", 0x3C, 0},
+      {"kf3", 0x3D, 0},   {"kf4", 0x3E, 0},   {"kf5", 0x3F, 0},     {"kf6", 0x40, 0},
+      {"kf7", 0x41, 0},   {"kf8", 0x42, 0},   {"kf9", 0x43, 0},     {"kf10", 0x44, 0},
       {"kf11", 0x85, 0},  {"kf12", 0x86, 0},  {"kent", 0x1C, 0x0D}, {"kcbt", 0x0F, 0},
   };
   if (!open_) return;
@@ -497,8 +497,8 @@ bool TerminalScreen::do_scroll(int top, int bottom, int shift) {
                   c.csr.length(0, term_rows_ - 1) + c.cup.length(in_top, 0);
   }
   if (!c.il1.empty() && !c.dl1.empty())
-    by_lines = c.cup.length(del_at, 0) + times(c.dl1, c.dl) + c.cup.length(ins_at, 0) +
-               times(c.il1, c.il);
+    by_lines =
+        c.cup.length(del_at, 0) + times(c.dl1, c.dl) + c.cup.length(ins_at, 0) + times(c.il1, c.il);
   if (by_lines == NEVER && by_region == NEVER) return false;
   auto emit_lines = [&](const std::string& one, const ParamCap& many) {
     if (use_many(one, many))
@@ -529,11 +529,9 @@ bool TerminalScreen::do_scroll(int top, int bottom, int shift) {
 
   const size_t w = size_t(cols_);
   if (shift > 0) {
-    for (int r = top; r + n <= bottom; ++r)
-      std::copy_n(&shown_[(r + n) * w], w, &shown_[r * w]);
+    for (int r = top; r + n <= bottom; ++r) std::copy_n(&shown_[(r + n) * w], w, &shown_[r * w]);
   } else {
-    for (int r = bottom; r - n >= top; --r)
-      std::copy_n(&shown_[(r - n) * w], w, &shown_[r * w]);
+    for (int r = bottom; r - n >= top; --r) std::copy_n(&shown_[(r - n) * w], w, &shown_[r * w]);
   }
   uint32_t blank = fill >= 0 ? uint32_t(' ' | fill << 8) : UNKNOWN_CELL;
   std::fill(&shown_[in_top * w], &shown_[(in_top + n) * w], blank);

@@ -8,8 +8,8 @@
 namespace {
 
 // vsnprintf cuts a longer text at 511 characters.
-__attribute__((format(printf, 2, 0)))
-void format_text(char (&buf)[SCR_PRINT_MAX], const char* format, va_list args) {
+__attribute__((format(printf, 2, 0))) void format_text(char (&buf)[SCR_PRINT_MAX],
+                                                       const char* format, va_list args) {
   std::vsnprintf(buf, sizeof buf, format, args);
 }
 

@@ -2,10 +2,8 @@
 #include "screen/screen.h"
 
 const FrameSet scr_frame_blank = {{' ', ' ', ' ', ' ', ' ', ' ', '\0'}};
-const FrameSet scr_frame_single = {
-    {'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9', '\0'}};
-const FrameSet scr_frame_double = {
-    {'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC', '\0'}};
+const FrameSet scr_frame_single = {{'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9', '\0'}};
+const FrameSet scr_frame_double = {{'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC', '\0'}};
 
 void scr_hline(uint8_t left, uint8_t right, uint8_t row, uint8_t attr, uint8_t ch) {
   for (int col = left; col <= right; ++col) scr_put_cell(uint8_t(col), row, attr, ch);

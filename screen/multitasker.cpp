@@ -35,9 +35,7 @@ int16_t scr_detect_multitasker() {
 void scr_release_slice() {
   pc::Regs r;
   switch (uint16_t(scr_mt_kind)) {
-    case MT_DOS:
-      pc::int86(0x28, r);
-      break;
+    case MT_DOS: pc::int86(0x28, r); break;
     case MT_OS2:
     case MT_WINDOWS:
       r.ax = 0x1680;

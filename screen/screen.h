@@ -84,8 +84,7 @@ void scr_print_at(uint8_t col, uint8_t row, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 void scr_print_at_attr(uint8_t col, uint8_t row, uint8_t attr, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
-void scr_print_centred(uint8_t row, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+void scr_print_centred(uint8_t row, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void scr_print_centred_attr(uint8_t row, uint8_t attr, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 void scr_print_between(uint8_t left, uint8_t right, uint8_t row, const char* format, ...)

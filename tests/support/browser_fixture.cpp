@@ -92,9 +92,10 @@ std::string BrowserTest::rows_dump(int from, int to) const {
     const Window& w = window_table[i];
     std::ostringstream why;
     why << "window " << i << ": range [" << w.range_start << ", " << w.range_end << ") count "
-        << w.count << " cursor " << w.cursor << " first_visible " << w.first_visible
-        << " height " << w.inner_height;
-    if (w.range_start > w.range_end || w.range_start < 0) return ::testing::AssertionFailure() << why.str();
+        << w.count << " cursor " << w.cursor << " first_visible " << w.first_visible << " height "
+        << w.inner_height;
+    if (w.range_start > w.range_end || w.range_start < 0)
+      return ::testing::AssertionFailure() << why.str();
     if (i != WIN_VIEWER && w.range_end > w.count) return ::testing::AssertionFailure() << why.str();
     if (w.first_visible < w.range_start) return ::testing::AssertionFailure() << why.str();
     if (!w.has_bar) {

@@ -174,9 +174,9 @@ class FuzzHost : public pc::ScriptHost {
     // A search takes Esc, any other key and a resize while it runs.
     if (searching && b != 0x10 && b != 0x11 && b != 0x0F) return;
     ++pos_;
-    static const uint16_t plain[] = {KEY_UP,   KEY_DOWN,  KEY_PGUP, KEY_PGDN, KEY_HOME,
-                                     KEY_END,  KEY_LEFT,  KEY_RIGHT, KEY_BACKSPACE, KEY_F1,
-                                     KEY_F2,   KEY_F3,    KEY_F4,   KEY_ENTER, KEY_DEL};
+    static const uint16_t plain[] = {KEY_UP,  KEY_DOWN, KEY_PGUP,  KEY_PGDN,      KEY_HOME,
+                                     KEY_END, KEY_LEFT, KEY_RIGHT, KEY_BACKSPACE, KEY_F1,
+                                     KEY_F2,  KEY_F3,   KEY_F4,    KEY_ENTER,     KEY_DEL};
     if (b < sizeof plain / sizeof plain[0]) {
       push_key(plain[b]);
     } else if (b == 0x0F) {

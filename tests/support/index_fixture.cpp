@@ -67,6 +67,7 @@ void TempDirTest::SetUp() {
 
 void TempDirTest::TearDown() {
   release_index();
-  if (!old_dir.empty() && chdir(old_dir.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_dir;
+  if (!old_dir.empty() && chdir(old_dir.c_str()) != 0)
+    ADD_FAILURE() << "cannot go back to " << old_dir;
   temp_.reset();
 }

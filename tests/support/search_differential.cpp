@@ -39,8 +39,8 @@ struct State {
 
 std::string describe(const State& s) {
   char head[160];
-  snprintf(head, sizeof head, "pos (%d, %d, %d) found %d viewer %d [%s] %zu lines", s.file,
-           s.line, s.col, s.found, s.viewer_file, s.viewer_name.c_str(), s.lines.size());
+  snprintf(head, sizeof head, "pos (%d, %d, %d) found %d viewer %d [%s] %zu lines", s.file, s.line,
+           s.col, s.found, s.viewer_file, s.viewer_name.c_str(), s.lines.size());
   std::string out = head;
   for (size_t i = 0; i < s.lines.size() && i < 6; ++i) out += "\n    | " + s.lines[i];
   return out;
@@ -50,9 +50,12 @@ State snapshot(const pc::ScriptHost& host) {
   State s{search_file, search_line, search_col, match_found, viewer_file, viewer_name, {}, {}};
   const Window& v = window_table[WIN_VIEWER];
   for (int i = 0; i < v.count; ++i) {
-    if (v.lines[i] == not_found_marker) s.lines.push_back("<not found>");
-    else if (v.lines[i] == truncated_marker) s.lines.push_back("<truncated>");
-    else s.lines.push_back(v.lines[i]);
+    if (v.lines[i] == not_found_marker)
+      s.lines.push_back("<not found>");
+    else if (v.lines[i] == truncated_marker)
+      s.lines.push_back("<truncated>");
+    else
+      s.lines.push_back(v.lines[i]);
   }
   s.status = host.row_text(screen_rows);
   return s;

@@ -70,7 +70,8 @@ std::string check_browsing_table() {
     const Window& win = window_table[w];
     // The viewer may keep the range of a file that a search replaced.
     const int limit = w == WIN_VIEWER ? max_lines[w] : win.count;
-    if (win.count < 0 || win.count > max_lines[w]) return fault("window %d: count %d", w, win.count);
+    if (win.count < 0 || win.count > max_lines[w])
+      return fault("window %d: count %d", w, win.count);
     if (win.range_start < 0 || win.range_start > win.range_end || win.range_end > limit)
       return fault("window %d: range [%d, %d) with count %d", w, win.range_start, win.range_end,
                    win.count);
@@ -82,7 +83,8 @@ std::string check_browsing_table() {
     if (win.hoffset < 0 || win.hoffset > most)
       return fault("window %d: hoffset %d outside 0..%d", w, win.hoffset, most);
     if (!win.has_bar) {
-      if (win.cursor != 0) return fault("window %d: cursor %d in a window without bar", w, win.cursor);
+      if (win.cursor != 0)
+        return fault("window %d: cursor %d in a window without bar", w, win.cursor);
       continue;
     }
     const int h = win.inner_height < 1 ? 1 : win.inner_height;

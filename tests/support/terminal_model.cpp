@@ -32,16 +32,17 @@ void TerminalModel::byte(uint8_t b) {
       }
       if (b < 0x20 || b == 0x7F) return control(b);
       if (b < 0x80) return print(b);
-      if ((b & 0xE0) == 0xC0) utf8_cp_ = b & 0x1F, utf8_left_ = 1;
-      else if ((b & 0xF0) == 0xE0) utf8_cp_ = b & 0x0F, utf8_left_ = 2;
-      else if ((b & 0xF8) == 0xF0) utf8_cp_ = b & 0x07, utf8_left_ = 3;
-      else fail("a stray byte above 7Fh");
+      if ((b & 0xE0) == 0xC0)
+        utf8_cp_ = b & 0x1F, utf8_left_ = 1;
+      else if ((b & 0xF0) == 0xE0)
+        utf8_cp_ = b & 0x0F, utf8_left_ = 2;
+      else if ((b & 0xF8) == 0xF0)
+        utf8_cp_ = b & 0x07, utf8_left_ = 3;
+      else
+        fail("a stray byte above 7Fh");
       return;
-    case State::ESC:
-      return escape(b);
-    case State::CHARSET:
-      state_ = State::GROUND;
-      return;
+    case State::ESC: return escape(b);
+    case State::CHARSET: state_ = State::GROUND; return;
     case State::CSI:
       if (b >= 0x40 && b <= 0x7E) {
         state_ = State::GROUND;
@@ -61,8 +62,12 @@ void TerminalModel::control(uint8_t b) {
       if (col_ > 0) --col_;
       pending_wrap_ = false;
       break;
-    case 0x0E: case 0x0F: break;  // shift out and in: the tests show UTF-8
-    case 0x1B: state_ = State::ESC; seq_.clear(); break;
+    case 0x0E:
+    case 0x0F: break;  // shift out and in: the tests show UTF-8
+    case 0x1B:
+      state_ = State::ESC;
+      seq_.clear();
+      break;
     default: fail("control byte " + std::to_string(b));
   }
 }
@@ -71,9 +76,11 @@ void TerminalModel::escape(uint8_t b) {
   state_ = State::GROUND;
   switch (b) {
     case '[': state_ = State::CSI; break;
-    case '(': case ')': state_ = State::CHARSET; break;
+    case '(':
+    case ')': state_ = State::CHARSET; break;
     case 'M': reverse_index(); break;
-    case '=': case '>': break;  // keypad modes
+    case '=':
+    case '>': break;  // keypad modes
     default: fail(std::string("ESC ") + char(b));
   }
 }
@@ -110,7 +117,8 @@ void TerminalModel::csi(char f) {
   auto clamp_row = [&] { row_ = std::clamp(row_, 0, rows_ - 1); };
   if (f != 'm' && f != 'K' && f != 'X' && f != 't' && f != 'h' && f != 'l') pending_wrap_ = false;
   switch (f) {
-    case 'H': case 'f':
+    case 'H':
+    case 'f':
       row_ = std::max(1, param(0, 1)) - 1, col_ = std::max(1, param(1, 1)) - 1;
       clamp_row(), clamp_col();
       break;
@@ -122,9 +130,12 @@ void TerminalModel::csi(char f) {
     case 'B': row_ += n, clamp_row(); break;
     case 'K': {
       const int how = param(0, 0);
-      if (how == 0) erase(row_, col_, cols_);
-      else if (how == 1) erase(row_, 0, col_ + 1);
-      else erase(row_, 0, cols_);
+      if (how == 0)
+        erase(row_, col_, cols_);
+      else if (how == 1)
+        erase(row_, 0, col_ + 1);
+      else
+        erase(row_, 0, cols_);
       break;
     }
     case 'X': erase(row_, col_, std::min(cols_, col_ + n)); break;
@@ -140,7 +151,8 @@ void TerminalModel::csi(char f) {
       }
       break;
     }
-    case 'L': case 'M':
+    case 'L':
+    case 'M':
       if (row_ >= top_ && row_ <= bottom_) scroll(row_, bottom_, f == 'L' ? -n : n);
       col_ = 0;
       break;
@@ -153,7 +165,9 @@ void TerminalModel::csi(char f) {
       row_ = col_ = 0;
       break;
     case 'm': sgr(); break;
-    case 'h': case 'l': case 't': break;  // tmux's cursor mode, xterm's title stack
+    case 'h':
+    case 'l':
+    case 't': break;  // tmux's cursor mode, xterm's title stack
     default: fail("CSI " + seq_ + f);
   }
 }
@@ -169,18 +183,30 @@ void TerminalModel::sgr() {
   }
   for (size_t i = 0; i < p.size(); ++i) {
     const int v = p[i];
-    if (v == 0) pen_ = ModelCell{};
-    else if (v == 1) pen_.bold = true;
-    else if (v == 4) pen_.underline = true;
-    else if (v == 5) pen_.blink = true;
-    else if (v == 7) pen_.reverse = true;
-    else if (v >= 30 && v <= 37) pen_.fg = v - 30;
-    else if (v >= 40 && v <= 47) pen_.bg = v - 40;
-    else if (v >= 90 && v <= 97) pen_.fg = v - 90 + 8;
-    else if (v >= 100 && v <= 107) pen_.bg = v - 100 + 8;
-    else if (v == 10) continue;  // the primary font
-    else if (v == 39) pen_.fg = -1;
-    else if (v == 49) pen_.bg = -1;
+    if (v == 0)
+      pen_ = ModelCell{};
+    else if (v == 1)
+      pen_.bold = true;
+    else if (v == 4)
+      pen_.underline = true;
+    else if (v == 5)
+      pen_.blink = true;
+    else if (v == 7)
+      pen_.reverse = true;
+    else if (v >= 30 && v <= 37)
+      pen_.fg = v - 30;
+    else if (v >= 40 && v <= 47)
+      pen_.bg = v - 40;
+    else if (v >= 90 && v <= 97)
+      pen_.fg = v - 90 + 8;
+    else if (v >= 100 && v <= 107)
+      pen_.bg = v - 100 + 8;
+    else if (v == 10)
+      continue;  // the primary font
+    else if (v == 39)
+      pen_.fg = -1;
+    else if (v == 49)
+      pen_.bg = -1;
     else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
       (v == 38 ? pen_.fg : pen_.bg) = p[i + 2];
       i += 2;
@@ -227,13 +253,11 @@ void TerminalModel::scroll(int top, int bottom, int n) {
   if (n < -height) n = -height;
   const size_t w = size_t(cols_);
   if (n > 0) {
-    for (int r = top; r + n <= bottom; ++r)
-      std::copy_n(&cells_[(r + n) * w], w, &cells_[r * w]);
+    for (int r = top; r + n <= bottom; ++r) std::copy_n(&cells_[(r + n) * w], w, &cells_[r * w]);
     for (int r = bottom - n + 1; r <= bottom; ++r) erase(r, 0, cols_);
   } else if (n < 0) {
     n = -n;
-    for (int r = bottom; r - n >= top; --r)
-      std::copy_n(&cells_[(r - n) * w], w, &cells_[r * w]);
+    for (int r = bottom; r - n >= top; --r) std::copy_n(&cells_[(r - n) * w], w, &cells_[r * w]);
     for (int r = top; r < top + n; ++r) erase(r, 0, cols_);
   }
 }

@@ -45,9 +45,7 @@ zip_int64_t repeat_source(void* user, void* data, zip_uint64_t length, zip_sourc
   RepeatSource* s = static_cast<RepeatSource*>(user);
   const uint64_t total = s->block.size() * s->count + s->tail.size();
   switch (cmd) {
-    case ZIP_SOURCE_OPEN:
-      s->pos = 0;
-      return 0;
+    case ZIP_SOURCE_OPEN: s->pos = 0; return 0;
     case ZIP_SOURCE_READ: {
       uint64_t done = 0;
       char* out = static_cast<char*>(data);
@@ -70,8 +68,7 @@ zip_int64_t repeat_source(void* user, void* data, zip_uint64_t length, zip_sourc
       }
       return static_cast<zip_int64_t>(done);
     }
-    case ZIP_SOURCE_CLOSE:
-      return 0;
+    case ZIP_SOURCE_CLOSE: return 0;
     case ZIP_SOURCE_STAT: {
       zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &s->error);
       if (st == nullptr) return -1;
@@ -85,17 +82,13 @@ zip_int64_t repeat_source(void* user, void* data, zip_uint64_t length, zip_sourc
                    ZIP_STAT_ENCRYPTION_METHOD;
       return sizeof *st;
     }
-    case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&s->error, data, length);
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&s->error, data, length);
     case ZIP_SOURCE_FREE:
       zip_error_fini(&s->error);
       delete s;
       return 0;
-    case ZIP_SOURCE_SUPPORTS:
-      return ZIP_SOURCE_SUPPORTS_READABLE;
-    default:
-      zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
-      return -1;
+    case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_READABLE;
+    default: zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0); return -1;
   }
 }
 
@@ -107,8 +100,8 @@ zip_source_t* repeated_member(const ZipMemberSpec& m) {
   s->size = m.claimed_size >= 0 ? static_cast<uint64_t>(m.claimed_size) : true_size;
   // The CRC of data repeated count times, by doubling.
   uint32_t crc = 0;
-  uint32_t part = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(m.data.data()),
-                                              static_cast<uInt>(m.data.size())));
+  uint32_t part = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), static_cast<uInt>(m.data.size())));
   z_off_t part_length = static_cast<z_off_t>(m.data.size());
   for (uint64_t n = m.repeat; n > 0; n >>= 1) {
     if (n & 1) crc = static_cast<uint32_t>(crc32_combine(crc, part, part_length));

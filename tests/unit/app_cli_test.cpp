@@ -79,8 +79,8 @@ TEST_F(AppCliTest, UsageAndExitCodes) {
     std::vector<std::string> args;
     int code;
   } cases[] = {
-      {{"?"}, 255},         {{"/?"}, 255},   {{"a?b"}, 255},     {{"ONE.NDX", "TWO.NDX"}, 255},
-      {{"-h"}, 0},          {{"--help"}, 0}, {{"x", "-h"}, 255}, {{"--help", "y"}, 255},
+      {{"?"}, 255}, {{"/?"}, 255},   {{"a?b"}, 255},     {{"ONE.NDX", "TWO.NDX"}, 255},
+      {{"-h"}, 0},  {{"--help"}, 0}, {{"x", "-h"}, 255}, {{"--help", "y"}, 255},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.args);

@@ -198,14 +198,18 @@ TEST_F(ArchiveTest, WhichMemberIsTheIndex) {
   const struct Case {
     const char* what;
     std::vector<std::string> members;  // each an index whose title is its name
-    const char* argument_tail;          // after "COLL.ZIP"
-    const char* chosen;                 // the member loaded, null: the loader's message
+    const char* argument_tail;         // after "COLL.ZIP"
+    const char* chosen;                // the member loaded, null: the loader's message
   } cases[] = {
       {"the default name", {"A.NDX", "KORVELTA.NDX"}, "", "KORVELTA.NDX"},
       {"in any case, in a folder", {"coll/korvelta.Ndx"}, "", "coll/korvelta.Ndx"},
-      {"the shortest path", {"a/bc/KORVELTA.NDX", "sub/KORVELTA.NDX", "sub/x/KORVELTA.NDX"}, "",
+      {"the shortest path",
+       {"a/bc/KORVELTA.NDX", "sub/KORVELTA.NDX", "sub/x/KORVELTA.NDX"},
+       "",
        "sub/KORVELTA.NDX"},
-      {"equal lengths: byte order", {"b/KORVELTA.NDX", "B/KORVELTA.NDX", "a/KORVELTA.NDX"}, "",
+      {"equal lengths: byte order",
+       {"b/KORVELTA.NDX", "B/KORVELTA.NDX", "a/KORVELTA.NDX"},
+       "",
        "B/KORVELTA.NDX"},
       {"the only .NDX", {"README.TXT", "sub/Other.ndx"}, "", "sub/Other.ndx"},
       {"two .NDX and no default", {"ONE.NDX", "TWO.NDX"}, "", nullptr},
@@ -213,7 +217,9 @@ TEST_F(ArchiveTest, WhichMemberIsTheIndex) {
       {"a name ending in KORVELTA.NDX is not it", {"XKORVELTA.NDX", "B.NDX"}, "", nullptr},
       {"a member by path", {"KORVELTA.NDX", "sub/OTHER.NDX"}, "/sub/OTHER.NDX", "sub/OTHER.NDX"},
       {"a member by path in another case", {"sub/OTHER.NDX"}, "/SUB/other.ndx", "sub/OTHER.NDX"},
-      {"the exact name before another case", {"SUB/OTHER.NDX", "sub/other.ndx"}, "/sub/other.ndx",
+      {"the exact name before another case",
+       {"SUB/OTHER.NDX", "sub/other.ndx"},
+       "/sub/other.ndx",
        "sub/other.ndx"},
       {"a member by path that is missing", {"KORVELTA.NDX"}, "/MISSING.NDX", nullptr},
       {"only the archive and a slash", {"KORVELTA.NDX"}, "/", nullptr},

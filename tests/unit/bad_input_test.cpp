@@ -82,7 +82,8 @@ TEST_F(BadInputTest, IndexThatIsNoText) {
       {"carriage returns as the only line ends",
        "| +++ T\r| ~~~ S\r|NOTES:\r/*\r One\r/*\r/=\r G\r/=\r* A.C\r"},
       {"only NUL bytes", std::string(8192, '\0')},
-      {"NUL bytes where the notes start line should be", index_with_body("") + std::string(600, '\0')},
+      {"NUL bytes where the notes start line should be",
+       index_with_body("") + std::string(600, '\0')},
       {"Ctrl-Z before the outline", index_with_body("\x1a" + section_and_group("* A.C\n"))},
   };
   for (const auto& c : cases) {
@@ -130,7 +131,8 @@ TEST_F(BadInputTest, BinarySourceFile) {
   for (int b = 1; b < 256; b++) {
     if (b != '\n' && b != '\r' && b != 0x1A) all += char(b);
   }
-  write_file("BIN.C", all + "\n" + std::string("ab\0cd\n", 6) + "\x1b[31m\xff\n" + "x\x1ay\nnever\n");
+  write_file("BIN.C",
+             all + "\n" + std::string("ab\0cd\n", 6) + "\x1b[31m\xff\n" + "x\x1ay\nnever\n");
   ASSERT_TRUE(load_viewer_file(0));
   EXPECT_EQ(window_lines(WIN_VIEWER), (std::vector<std::string>{all, "ab", "\x1b[31m\xff", "x"}));
 }

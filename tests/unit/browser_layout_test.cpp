@@ -25,18 +25,39 @@ struct LayoutCase {
 };
 
 const LayoutCase layout_cases[] = {
-    {80, 25, {{1, 1, 80, 7, 78, 5}, {1, 8, 80, 14, 78, 5}, {1, 15, 80, 24, 78, 8},
-              {1, 1, 80, 24, 78, 22}, {1, 1, 80, 24, 78, 22}}},
-    {80, 43, {{1, 1, 80, 13, 78, 11}, {1, 13, 80, 25, 78, 11}, {1, 25, 80, 42, 78, 16},
-              {1, 1, 80, 42, 78, 40}, {1, 1, 80, 42, 78, 40}}},
-    {80, 50, {{1, 1, 80, 14, 78, 12}, {1, 15, 80, 28, 78, 12}, {1, 29, 80, 49, 78, 19},
-              {1, 1, 80, 49, 78, 47}, {1, 1, 80, 49, 78, 47}}},
-    {40, 25, {{1, 1, 40, 7, 38, 5}, {1, 8, 40, 14, 38, 5}, {1, 15, 40, 24, 38, 8},
-              {1, 1, 40, 24, 38, 22}, {1, 1, 40, 24, 38, 22}}},
+    {80,
+     25,
+     {{1, 1, 80, 7, 78, 5},
+      {1, 8, 80, 14, 78, 5},
+      {1, 15, 80, 24, 78, 8},
+      {1, 1, 80, 24, 78, 22},
+      {1, 1, 80, 24, 78, 22}}},
+    {80,
+     43,
+     {{1, 1, 80, 13, 78, 11},
+      {1, 13, 80, 25, 78, 11},
+      {1, 25, 80, 42, 78, 16},
+      {1, 1, 80, 42, 78, 40},
+      {1, 1, 80, 42, 78, 40}}},
+    {80,
+     50,
+     {{1, 1, 80, 14, 78, 12},
+      {1, 15, 80, 28, 78, 12},
+      {1, 29, 80, 49, 78, 19},
+      {1, 1, 80, 49, 78, 47},
+      {1, 1, 80, 49, 78, 47}}},
+    {40,
+     25,
+     {{1, 1, 40, 7, 38, 5},
+      {1, 8, 40, 14, 38, 5},
+      {1, 15, 40, 24, 38, 8},
+      {1, 1, 40, 24, 38, 22},
+      {1, 1, 40, 24, 38, 22}}},
 };
 
 const std::string small_index =
-    build_index({{"Alpha", {{"First", {"* A.C  one"}}, {"Second", {}}}}, {"Beta", {{"Other", {}}}}}, {" a note"});
+    build_index({{"Alpha", {{"First", {"* A.C  one"}}, {"Second", {}}}}, {"Beta", {{"Other", {}}}}},
+                {" a note"});
 
 class LayoutTest : public BrowserTest {};
 
@@ -49,8 +70,7 @@ TEST_F(LayoutTest, FramesScaleToTheScreen) {
     for (int i = 0; i < WINDOW_COUNT; ++i) {
       const Window& w = window_table[i];
       const Geometry& g = c.win[i];
-      EXPECT_EQ((Geometry{w.left, w.top, w.right, w.bottom, w.inner_width, w.inner_height}),
-                g)
+      EXPECT_EQ((Geometry{w.left, w.top, w.right, w.bottom, w.inner_width, w.inner_height}), g)
           << "window " << i;
     }
   }
@@ -105,7 +125,8 @@ TEST_F(LayoutTest, ResizeLaysTheScreenOutAgain) {
   EXPECT_EQ(window_table[WIN_FILES].cursor, 39);
   EXPECT_EQ(window_table[WIN_FILES].first_visible, 21);
   EXPECT_EQ(host->attr_at(2, 50), 0x7E);
-  EXPECT_EQ(host->row_text(25), "\u2502" + std::string(78, ' ') + "\u2502");  // inside Groups, not an old status bar
+  EXPECT_EQ(host->row_text(25),
+            "\u2502" + std::string(78, ' ') + "\u2502");  // inside Groups, not an old status bar
   EXPECT_TRUE(windows_consistent());
 
   host->push_resize(80, 25);
@@ -126,11 +147,11 @@ TEST_F(LayoutTest, AnySizeIsSafe) {
        80, 25);
   write_file("A.C", std::string(300, 'x') + "\nline two\n");
   press({KEY_ENTER, KEY_ENTER, KEY_PGDN, KEY_DOWN});
-  const std::pair<int, int> sizes[] = {{1, 1}, {2, 2}, {255, 100}, {3, 7}, {10, 3}, {255, 1},
-                                       {1, 128}, {79, 24}, {20, 5}, {132, 60}, {80, 25}};
-  const uint16_t keys[] = {KEY_DOWN, KEY_PGDN, KEY_END, KEY_UP, KEY_PGUP, KEY_HOME, KEY_RIGHT,
-                           KEY_LEFT, KEY_ESC, KEY_ENTER, KEY_F4, KEY_ESC, KEY_F3, KEY_ENTER,
-                           KEY_RIGHT, KEY_PGDN, KEY_F1};
+  const std::pair<int, int> sizes[] = {{1, 1},   {2, 2},   {255, 100}, {3, 7},    {10, 3}, {255, 1},
+                                       {1, 128}, {79, 24}, {20, 5},    {132, 60}, {80, 25}};
+  const uint16_t keys[] = {KEY_DOWN,  KEY_PGDN,  KEY_END,   KEY_UP,    KEY_PGUP, KEY_HOME,
+                           KEY_RIGHT, KEY_LEFT,  KEY_ESC,   KEY_ENTER, KEY_F4,   KEY_ESC,
+                           KEY_F3,    KEY_ENTER, KEY_RIGHT, KEY_PGDN,  KEY_F1};
   for (auto [cols, rows] : sizes) {
     SCOPED_TRACE(testing::Message() << cols << "x" << rows);
     host->push_resize(cols, rows);

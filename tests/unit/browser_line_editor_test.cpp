@@ -57,19 +57,39 @@ const std::vector<EditCase> edit_cases = {
     {"Esc empties and goes on", "abc", 72, {code(KEY_ESC), code('x')}, "x", 9},
     {"Esc then Enter gives nothing", "abc", 72, {code(KEY_ESC)}, "", 8},
     {"Backspace", "abc", 72, {code(KEY_BACKSPACE), code(KEY_BACKSPACE)}, "a", 9},
-    {"Backspace at 0 changes nothing but the first key", "abc", 72,
-     {code(KEY_HOME), code(KEY_BACKSPACE), code('x')}, "xabc", 9},
-    {"Del at the end changes nothing but the first key", "abc", 72,
-     {code(KEY_DEL), code('x')}, "abcx", 12},
+    {"Backspace at 0 changes nothing but the first key",
+     "abc",
+     72,
+     {code(KEY_HOME), code(KEY_BACKSPACE), code('x')},
+     "xabc",
+     9},
+    {"Del at the end changes nothing but the first key",
+     "abc",
+     72,
+     {code(KEY_DEL), code('x')},
+     "abcx",
+     12},
     {"Del in the middle", "abcd", 72, {code(KEY_HOME), code(KEY_RIGHT), code(KEY_DEL)}, "acd", 9},
     {"a full field drops a character", "abc", 3, {code(KEY_END), code('x')}, "abc", 11},
-    {"a full field, inserting in the middle", "abc", 3,
-     {code(KEY_HOME), code('x'), code(KEY_LEFT)}, "abc", 8},
+    {"a full field, inserting in the middle",
+     "abc",
+     3,
+     {code(KEY_HOME), code('x'), code(KEY_LEFT)},
+     "abc",
+     8},
     {"characters 128 to 254 are taken", "", 72, {Key{0, 0x80}, Key{0, 0xFE}}, "\x80\xFE", 10},
-    {"alpha comes as a lone E0h and an empty key", "", 72,
-     {code('x'), Key{0, 0xE0}, Key{0, 0}, code('y')}, "x\xE0y", 11},
-    {"127, 255, Tab and F1 are not", "ab", 72,
-     {code(KEY_END), Key{0x0E, 0x7F}, Key{0, 0xFF}, code('\t'), code(0x3B00)}, "ab", 10},
+    {"alpha comes as a lone E0h and an empty key",
+     "",
+     72,
+     {code('x'), Key{0, 0xE0}, Key{0, 0}, code('y')},
+     "x\xE0y",
+     11},
+    {"127, 255, Tab and F1 are not",
+     "ab",
+     72,
+     {code(KEY_END), Key{0x0E, 0x7F}, Key{0, 0xFF}, code('\t'), code(0x3B00)},
+     "ab",
+     10},
     {"empty start", "", 72, {code('h'), code('i')}, "hi", 10},
 };
 
@@ -149,7 +169,7 @@ TEST_F(LineEditorTest, AsksYesOrNo) {
     EXPECT_EQ(host.row_text(25).substr(0, 28), std::string(" ") + c.shown + "  ");
     EXPECT_EQ(host.attr_at(26, 25), 0x70);
     EXPECT_EQ(host.attr_at(27, 25), 0x07);  // the row is not cleared by the prompt
-    EXPECT_EQ(scr_cursor_col(), 27);  // just after the parenthesis in column 26
+    EXPECT_EQ(scr_cursor_col(), 27);        // just after the parenthesis in column 26
     EXPECT_EQ(cursor_start(), 0x20);
     EXPECT_EQ(host.keys_left(), 0u);
   }

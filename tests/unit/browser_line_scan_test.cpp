@@ -11,7 +11,9 @@ namespace {
 
 // Comparing at every index, as the search is defined.
 unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-bool word(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
+bool word(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 int16_t plain_scan(const char* line, int16_t from) {
   const auto* s = reinterpret_cast<const unsigned char*>(line);
@@ -74,7 +76,7 @@ const ScanCase scan_cases[] = {
     {"foo Foo FOO", "FOO", 0, 0, 1, 4},
     {"foo Foo FOO", "FOO", 1, 0, 0, 8},
     {"\x84 \x8E", "\x8E", 0, 0, 0, 2},  // bytes from 128 only match themselves
-    {"x\xE9y", "\xE9", 1, 1, 0, -1},     // ... and are no word boundary either
+    {"x\xE9y", "\xE9", 1, 1, 0, -1},    // ... and are no word boundary either
     {"ab", "abc", 1, 0, 0, -1},
     {"ab", "b", 1, 0, 5, -1},
 };

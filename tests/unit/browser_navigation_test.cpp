@@ -32,17 +32,17 @@ const MoveCase move_cases[] = {
     {"Up skips them back", "HHHHHHHHHHHccHHHH", 10, 14, 13, 10, KEY_UP, 10, 10},
     {"End to the last head line", "HHHHHHHHHHHccHHHH", 10, 14, 10, 10, KEY_END, 13, 10},
     {"Home to the first", "HHHHHHHHHHHccHHHH", 10, 14, 13, 10, KEY_HOME, 10, 10},
-    {"Down on the last entry shows its descriptions", "HHHHHHHHHHHcc", 2, 13, 10, 3, KEY_DOWN,
-     10, 5},
+    {"Down on the last entry shows its descriptions", "HHHHHHHHHHHcc", 2, 13, 10, 3, KEY_DOWN, 10,
+     5},
     {"Down at the end does nothing", "HHHH", 0, 4, 3, 0, KEY_DOWN, 3, 0},
     {"Up at the start does nothing", "HHHH", 0, 4, 0, 0, KEY_UP, 0, 0},
-    {"Up from a description at the range start walks down to a head", "HccH", 1, 4, 3, 1, KEY_UP,
-     3, 1},
-    {"PgDn moves cursor and view a page", "HHHHHHHHHHHHHHHHHHHHHHHHHHHHHH", 0, 30, 3, 0, KEY_PGDN, 11,
-     8},
+    {"Up from a description at the range start walks down to a head", "HccH", 1, 4, 3, 1, KEY_UP, 3,
+     1},
+    {"PgDn moves cursor and view a page", "HHHHHHHHHHHHHHHHHHHHHHHHHHHHHH", 0, 30, 3, 0, KEY_PGDN,
+     11, 8},
     {"PgDn near the end", "HHHHHHHHHHHHHHHHHHHHHHHHHHHHHH", 0, 30, 25, 20, KEY_PGDN, 29, 22},
-    {"PgDn onto a description goes back to its head", "HHHHHHHHHHHccHHHHHHHHHHHHHHHHH", 0, 30,
-     4, 0, KEY_PGDN, 10, 8},
+    {"PgDn onto a description goes back to its head", "HHHHHHHHHHHccHHHHHHHHHHHHHHHHH", 0, 30, 4, 0,
+     KEY_PGDN, 10, 8},
     {"PgUp onto a description holds the row", "HHccHHHHHHHHHHHHHHHHHHHHHHHHHH", 0, 30, 11, 10,
      KEY_PGUP, 4, 3},
     {"PgUp at the top does nothing", "HHHH", 0, 4, 0, 0, KEY_PGUP, 0, 0},
@@ -77,8 +77,8 @@ TEST_F(NavigationTest, ViewerAndNotesMoveTheirView) {
   const struct {
     uint16_t key;
     int16_t first_visible;
-  } steps[] = {{KEY_UP, 0},    {KEY_DOWN, 1}, {KEY_PGDN, 22}, {KEY_PGDN, 22}, {KEY_DOWN, 22},
-               {KEY_PGUP, 0},  {KEY_END, 22}, {KEY_HOME, 0},  {KEY_PGUP, 0}};
+  } steps[] = {{KEY_UP, 0},   {KEY_DOWN, 1}, {KEY_PGDN, 22}, {KEY_PGDN, 22}, {KEY_DOWN, 22},
+               {KEY_PGUP, 0}, {KEY_END, 22}, {KEY_HOME, 0},  {KEY_PGUP, 0}};
   press({KEY_F4});
   ASSERT_EQ(window_table[WIN_NOTES].count, 44);
   for (const auto& s : steps) {
@@ -117,12 +117,12 @@ TEST_F(NavigationTest, FocusMovesAndReturns) {
     uint16_t key;
     int16_t focus;
   } steps[] = {
-      {KEY_ESC, WIN_SECTIONS},   {KEY_ENTER, WIN_GROUPS}, {KEY_ENTER, WIN_FILES},
-      {KEY_F4, WIN_NOTES},       {KEY_F4, WIN_NOTES},     {KEY_ESC, WIN_FILES},
-      {KEY_ENTER, WIN_VIEWER},   {KEY_ENTER, WIN_VIEWER}, {KEY_F4, WIN_NOTES},
-      {KEY_ESC, WIN_VIEWER},     {KEY_ESC, WIN_FILES},    {KEY_ESC, WIN_GROUPS},
-      {KEY_ESC, WIN_SECTIONS},   {KEY_F3, WIN_FILES},     {KEY_F2, WIN_GROUPS},
-      {KEY_F1, WIN_SECTIONS},    {KEY_F4, WIN_NOTES},     {KEY_ESC, WIN_SECTIONS},
+      {KEY_ESC, WIN_SECTIONS}, {KEY_ENTER, WIN_GROUPS}, {KEY_ENTER, WIN_FILES},
+      {KEY_F4, WIN_NOTES},     {KEY_F4, WIN_NOTES},     {KEY_ESC, WIN_FILES},
+      {KEY_ENTER, WIN_VIEWER}, {KEY_ENTER, WIN_VIEWER}, {KEY_F4, WIN_NOTES},
+      {KEY_ESC, WIN_VIEWER},   {KEY_ESC, WIN_FILES},    {KEY_ESC, WIN_GROUPS},
+      {KEY_ESC, WIN_SECTIONS}, {KEY_F3, WIN_FILES},     {KEY_F2, WIN_GROUPS},
+      {KEY_F1, WIN_SECTIONS},  {KEY_F4, WIN_NOTES},     {KEY_ESC, WIN_SECTIONS},
   };
   for (const auto& s : steps) {
     press({s.key});

@@ -70,7 +70,8 @@ TEST_F(RenderTest, FocusOnFilesMarksTheAncestors) {
             "     1-40:20\n"
             "  2 |│ Alpha                                │|\n"
             "     1-1:20 2-39:2F 40-40:20\n");
-  EXPECT_EQ(row_dump(5), "  5 |│ First                                │|\n     1-1:30 2-39:3F 40-40:30\n");
+  EXPECT_EQ(row_dump(5),
+            "  5 |│ First                                │|\n     1-1:30 2-39:3F 40-40:30\n");
   EXPECT_EQ(rows_dump(8, 12),
             "  8 |╔═════════════ Files ══════════════════╗|\n"
             "     1-40:17\n"
@@ -110,7 +111,8 @@ TEST_F(RenderTest, EmptyRangeShowsEmptyRows) {
                                " |│                                      │|\n     1-40:17\n");
   press({KEY_ENTER});  // into Files: its first row is the empty bar
   EXPECT_EQ(current_window, WIN_FILES);
-  EXPECT_EQ(row_dump(9), "  9 |║                                      ║|\n     1-1:17 2-39:70 40-40:17\n");
+  EXPECT_EQ(row_dump(9),
+            "  9 |║                                      ║|\n     1-1:17 2-39:70 40-40:17\n");
   EXPECT_EQ(row_dump(10), " 10 |║                                      ║|\n     1-40:17\n");
   // Enter on an empty range opens nothing.
   press({KEY_ENTER});
@@ -145,10 +147,12 @@ TEST_F(RenderTest, LongTitleIsCutAtTheFrame) {
   window_table[WIN_SECTIONS].title = "A title far wider than the window it heads";
   press({});
   EXPECT_EQ(row_dump(1), "  1 |╔A title far wider than the window it h╗|\n     1-40:20\n");
-  window_table[WIN_SECTIONS].title = "A title of thirty-five characters.";  // the formula would start it left of the corner
+  window_table[WIN_SECTIONS].title =
+      "A title of thirty-five characters.";  // the formula would start it left of the corner
   press({});
   EXPECT_EQ(row_dump(1), "  1 |╔A title of thirty-five characters. ═══╗|\n     1-40:20\n");
-  window_table[WIN_SECTIONS].title = "Thirty-two characters of a title";  // placed as usual, two columns left of centre
+  window_table[WIN_SECTIONS].title =
+      "Thirty-two characters of a title";  // placed as usual, two columns left of centre
   press({});
   EXPECT_EQ(row_dump(1), "  1 |╔ Thirty-two characters of a title ════╗|\n     1-40:20\n");
 }

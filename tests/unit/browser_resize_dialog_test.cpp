@@ -56,8 +56,8 @@ bool top_frame_is(const std::string& dump, int cols, const char* title) {
   row = row.substr(5, row.find('\n') - 6);
   int glyphs = 0;
   for (unsigned char c : row) glyphs += (c & 0xC0) != 0x80;
-  return glyphs == cols && row.rfind("\u2554", 0) == 0 &&
-         row.size() >= 3 && row.compare(row.size() - 3, 3, "\u2557") == 0 &&
+  return glyphs == cols && row.rfind("\u2554", 0) == 0 && row.size() >= 3 &&
+         row.compare(row.size() - 3, 3, "\u2557") == 0 &&
          row.find(std::string(" ") + title + " ") != std::string::npos;
 }
 
@@ -99,8 +99,7 @@ TEST_F(ResizeDialogTest, EachQuestionMovesToTheNewStatusRow) {
   run();
   const std::string& first = seen.at(9);
   EXPECT_EQ(dump_row(first, 30),
-            " 30 | Case sensitive search ? (Y/n)" + std::string(70, ' ') +
-                "|\n     1-100:70");
+            " 30 | Case sensitive search ? (Y/n)" + std::string(70, ' ') + "|\n     1-100:70");
   EXPECT_EQ(first.find("Case sensitive"), first.find(" 30 |") + 6);
   const std::string& second = seen.at(11);
   EXPECT_EQ(dump_row(second, 20),
@@ -137,7 +136,8 @@ TEST_F(ResizeDialogTest, ARunningSearchGoesOnAtTheNewStatusRow) {
   ASSERT_EQ(seen.size(), 1u);
   const std::string& during = seen[0];
   std::string row(100, ' ');
-  row.replace(1, 12, "Searching...").replace(14, 12, "G03.C       ")
+  row.replace(1, 12, "Searching...")
+      .replace(14, 12, "G03.C       ")
       .replace(52, 27, "(press ESC to abort search)");
   EXPECT_EQ(dump_row(during, 30), " 30 |" + row + "|\n     1-1:70 2-13:F0 14-100:70");
   EXPECT_TRUE(top_frame_is(during, 100, "Sections")) << during;

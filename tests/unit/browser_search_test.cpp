@@ -12,7 +12,6 @@
 #include "screen/screen.h"
 #include "support/browser_fixture.h"
 #include "support/stepping_clock.h"
-#include "support/stepping_clock.h"
 
 namespace {
 
@@ -121,7 +120,8 @@ TEST_F(SearchTest, MatchLineCentred) {
     EXPECT_EQ(current_window, WIN_VIEWER);
     EXPECT_EQ(window_table[WIN_VIEWER].first_visible, c.first_visible);
     if (c.line == 99) {  // rows below the last line stay empty
-      EXPECT_EQ(row_dump(13), " 13 |║ line 99" + std::string(70, ' ') + "║|\n     1-2:17 3-9:1F 10-80:17\n");
+      EXPECT_EQ(row_dump(13),
+                " 13 |║ line 99" + std::string(70, ' ') + "║|\n     1-2:17 3-9:1F 10-80:17\n");
       EXPECT_EQ(row_dump(14), " 14 |║" + std::string(78, ' ') + "║|\n     1-80:17\n");
     }
     press({KEY_ESC});
@@ -264,7 +264,6 @@ TEST_F(SearchTest, EscAlternatesBetweenViewerAndNotes) {
   EXPECT_EQ(current_window, WIN_SECTIONS);
 }
 
-
 // Esc in the middle of a long search: the position stays, N resumes at the
 // first character of the line after the last one examined, and a key other
 // than Esc is dropped. No time is given away while the search runs.
@@ -302,7 +301,9 @@ TEST_F(SearchTest, EscAbortsALongSearch) {
   EXPECT_EQ(window_table[WIN_VIEWER].count, 200);
   EXPECT_EQ(scr_mt_kind, MT_DOS);
   std::string row(80, ' ');
-  row.replace(1, 12, "Searching...").replace(14, 5, "G03.C").replace(52, 27, "(press ESC to abort search)");
+  row.replace(1, 12, "Searching...")
+      .replace(14, 5, "G03.C")
+      .replace(52, 27, "(press ESC to abort search)");
   EXPECT_EQ(status_during, " 25 |" + row + "|\n     1-1:70 2-13:F0 14-80:70\n");
   press({'n'});
   EXPECT_TRUE(match_found);

@@ -17,7 +17,8 @@ TEST_F(ExamplesTest, SampleCollectionLoadsAndShowsBothMarkers) {
   LoadResult r = try_load_index(index.c_str());
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(window_lines(WIN_SECTIONS),
-            (std::vector<std::string>{"Strings", "Numbers and checksums", "Searching and sorting", "Documents"}));
+            (std::vector<std::string>{"Strings", "Numbers and checksums", "Searching and sorting",
+                                      "Documents"}));
   EXPECT_EQ(window_table[WIN_GROUPS].count, 6);  // the "Files deleted" group is not among them
   std::vector<std::string> missing, truncated;
   const Window& files = window_table[WIN_FILES];

@@ -96,9 +96,9 @@ class TableChecks : public TempDirTest {};
 
 // The checks the fuzzers rely on must see a fault when there is one.
 TEST_F(TableChecks, SeeFaultsInTheTable) {
-  LoadResult r = load_index_text(index_with_body(
-      "/*\n One\n/*\n/=\n G1\n/=\n* A.C\n   about A\n* B.C\n/=\n G2\n/=\n* C.C\n"
-      "/*\n Two\n/*\n/=\n G3\n/=\n* D.C\n"));
+  LoadResult r = load_index_text(
+      index_with_body("/*\n One\n/*\n/=\n G1\n/=\n* A.C\n   about A\n* B.C\n/=\n G2\n/=\n* C.C\n"
+                      "/*\n Two\n/*\n/=\n G3\n/=\n* D.C\n"));
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(check_loaded_table(), "");
   reset_ranges();

@@ -1,4 +1,6 @@
 // Tests of the index loader: the format, titles, limits and errors.
+#include "index/index_loader.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "index/fatal.h"
-#include "index/index_loader.h"
 #include "index/window_table.h"
 #include "support/index_fixture.h"
 
@@ -25,7 +26,8 @@ Links first_children(int16_t w) {
   return Links(window_table[w].first_child, window_table[w].first_child + window_table[w].count);
 }
 Links owners() {
-  return Links(window_table[WIN_FILES].owner, window_table[WIN_FILES].owner + window_table[WIN_FILES].count);
+  return Links(window_table[WIN_FILES].owner,
+               window_table[WIN_FILES].owner + window_table[WIN_FILES].count);
 }
 
 const char WORKED_EXAMPLE[] =
@@ -63,16 +65,18 @@ const char WORKED_EXAMPLE[] =
 class IndexLoaderTest : public TempDirTest {
  protected:
   void expect_worked_example() {
-    EXPECT_EQ(window_lines(WIN_NOTES), (Lines{" Example collection, release 7", " Index of all source files", "",
-                                              "NOTES:", " Each file line begins with a marker.",
-                                              " Lines that begin with three blanks describe the file above."}));
+    EXPECT_EQ(window_lines(WIN_NOTES),
+              (Lines{" Example collection, release 7", " Index of all source files", "",
+                     "NOTES:", " Each file line begins with a marker.",
+                     " Lines that begin with three blanks describe the file above."}));
     EXPECT_EQ(window_lines(WIN_SECTIONS), (Lines{"Sorting (arrays and lists)", "Text"}));
     EXPECT_EQ(first_children(WIN_SECTIONS), (Links{0, 1}));
     EXPECT_EQ(window_lines(WIN_GROUPS), (Lines{"Quick sort", "Case conversion (ASCII only)"}));
     EXPECT_EQ(first_children(WIN_GROUPS), (Links{0, 3}));
     EXPECT_EQ(window_lines(WIN_FILES),
               (Lines{"* QSORT.C      Quick sort for arrays of int", "   Works in place.",
-                     "+ QSORT2.C     Quick sort with a compare function", "* UPPER.C      Upper-case a string"}));
+                     "+ QSORT2.C     Quick sort with a compare function",
+                     "* UPPER.C      Upper-case a string"}));
     EXPECT_EQ(owners(), (Links{-1, 0, -1, -1}));
     EXPECT_EQ(window_table[WIN_VIEWER].count, 0);
   }
@@ -86,7 +90,8 @@ TEST_F(IndexLoaderTest, WorkedExample) {
 
 TEST_F(IndexLoaderTest, WorkedExampleWithCrLfAndCtrlZ) {
   std::string crlf;
-  for (char c : std::string(WORKED_EXAMPLE)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (char c : std::string(WORKED_EXAMPLE))
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   LoadResult r = load_index_text(crlf + "\x1a" + section("Never read"));
   ASSERT_TRUE(r.ok) << r.message;
   expect_worked_example();
@@ -180,7 +185,8 @@ TEST_F(IndexLoaderTest, ContinuationOwnersCarryOver) {
 }
 
 TEST_F(IndexLoaderTest, SecondSectionBlockBeforeAGroupIsSkipped) {
-  LoadResult r = load_index_text(index_with_body(section("S1") + section("S2") + group("G") + "* A.C\n"));
+  LoadResult r =
+      load_index_text(index_with_body(section("S1") + section("S2") + group("G") + "* A.C\n"));
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(window_lines(WIN_SECTIONS), Lines{"S1"});
   EXPECT_EQ(window_lines(WIN_GROUPS), Lines{"G"});
@@ -195,19 +201,39 @@ TEST_F(IndexLoaderTest, FilesDeleted) {
     Lines sections;
     Lines files;
   } cases[] = {
-      {"dropped with its list", group("Files deleted") + "* OLD.C\n" + tail, {"G2"}, {"S1", "S2"}, {"* B.C"}},
-      {"any case, longer title", group("FILES DELETED since 1990") + "* OLD.C\n" + tail, {"G2"}, {"S1", "S2"},
+      {"dropped with its list",
+       group("Files deleted") + "* OLD.C\n" + tail,
+       {"G2"},
+       {"S1", "S2"},
+       {"* B.C"}},
+      {"any case, longer title",
+       group("FILES DELETED since 1990") + "* OLD.C\n" + tail,
+       {"G2"},
+       {"S1", "S2"},
        {"* B.C"}},
       {"stripped first", group("  == files deletedX ==") + tail, {"G2"}, {"S1", "S2"}, {"* B.C"}},
-      {"Deleted files is ordinary", group("Deleted files") + "* OLD.C\n" + tail, {"Deleted files", "G2"},
-       {"S1", "S2"}, {"* OLD.C", "* B.C"}},
-      {"too short to match", group("Files delete") + tail, {"Files delete", "G2"}, {"S1", "S2"}, {"* B.C"}},
+      {"Deleted files is ordinary",
+       group("Deleted files") + "* OLD.C\n" + tail,
+       {"Deleted files", "G2"},
+       {"S1", "S2"},
+       {"* OLD.C", "* B.C"}},
+      {"too short to match",
+       group("Files delete") + tail,
+       {"Files delete", "G2"},
+       {"S1", "S2"},
+       {"* B.C"}},
       {"groups after it in the section are not loaded",
-       group("Files deleted") + "* OLD.C\n" + group("Lost") + "* LOST.C\n" + tail, {"G2"}, {"S1", "S2"}, {"* B.C"}},
+       group("Files deleted") + "* OLD.C\n" + group("Lost") + "* LOST.C\n" + tail,
+       {"G2"},
+       {"S1", "S2"},
+       {"* B.C"}},
       {"end of file in its list", group("Files deleted") + "* OLD.C\n", {}, {"S1"}, {}},
       {"end of file right after it", group("Files deleted"), {}, {"S1"}, {}},
-      {"after a loaded group", group("G1") + "* A.C\n" + group("Files deleted") + "* OLD.C\n" + tail,
-       {"G1", "G2"}, {"S1", "S2"}, {"* A.C", "* B.C"}},
+      {"after a loaded group",
+       group("G1") + "* A.C\n" + group("Files deleted") + "* OLD.C\n" + tail,
+       {"G1", "G2"},
+       {"S1", "S2"},
+       {"* A.C", "* B.C"}},
   };
   for (const Case& c : cases) {
     LoadResult r = load_index_text(index_with_body(section("S1") + c.body));
@@ -219,8 +245,8 @@ TEST_F(IndexLoaderTest, FilesDeleted) {
 }
 
 TEST_F(IndexLoaderTest, GroupAfterFilesDeletedWithoutSectionIsAnEarlyEnd) {
-  LoadResult r =
-      load_index_text(index_with_body(section("S1") + group("Files deleted") + "* OLD.C\n" + group("G") + "* A.C\n"));
+  LoadResult r = load_index_text(index_with_body(section("S1") + group("Files deleted") +
+                                                 "* OLD.C\n" + group("G") + "* A.C\n"));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.code, 255);
   EXPECT_EQ(r.message, UNEXPECTED_END);
@@ -233,7 +259,9 @@ TEST_F(IndexLoaderTest, Notes) {
     std::string head;
     Lines notes;
   } cases[] = {
-      {"both header lines", "| +++ One\n| ~~~ Two\n|NOTES: n\n| a\n", {" One", " Two", "", "NOTES: n", " a"}},
+      {"both header lines",
+       "| +++ One\n| ~~~ Two\n|NOTES: n\n| a\n",
+       {" One", " Two", "", "NOTES: n", " a"}},
       {"line 1 without prefix", "x\n| ~~~ Two\n|NOTES:\n", {" Two", "", "NOTES:"}},
       {"neither prefix", "| ++ One\n|~~~ Two\n|NOTES:\n", {"NOTES:"}},
       {"prefix alone", "| +++\n| ~~~\n|Notes:\n", {"", "", "", "Notes:"}},
@@ -275,14 +303,14 @@ TEST_F(IndexLoaderTest, SmallestIndex) {
 
 TEST_F(IndexLoaderTest, EarlyEndInEveryStep) {
   const char* cases[] = {
-      "",                                              // line 1
-      "| +++ a\n",                                     // line 2
-      "a\nb\n|NOTES:\n| x\n",                          // notes
-      "a\nb\nc\n",                                     // no notes start line
-      "a\nb\n|NOTES:\n\nno section\n",                 // section search
-      "a\nb\n|NOTES:\n/****/\nS\n",                    // section block
-      "a\nb\n|NOTES:\n/****/\nS\n/****/\n",            // group search
-      "a\nb\n|NOTES:\n/****/\nS\n/****/\n/====/\nG\n", // group block
+      "",                                               // line 1
+      "| +++ a\n",                                      // line 2
+      "a\nb\n|NOTES:\n| x\n",                           // notes
+      "a\nb\nc\n",                                      // no notes start line
+      "a\nb\n|NOTES:\n\nno section\n",                  // section search
+      "a\nb\n|NOTES:\n/****/\nS\n",                     // section block
+      "a\nb\n|NOTES:\n/****/\nS\n/****/\n",             // group search
+      "a\nb\n|NOTES:\n/****/\nS\n/****/\n/====/\nG\n",  // group block
       "a\nb\n|NOTES:\n/****/\nS\n/****/\n/====/\nG\n/====/\n* A.C\n/****/\n",  // next section block
   };
   for (const char* text : cases) {
@@ -346,8 +374,9 @@ std::string file_lines(int n) {
 TEST_F(IndexLoaderTest, FileLineLimitEndsLoading) {
   // The 2048th line is stored, its group and section are counted, and what
   // follows (here an unfinished section) is never read.
-  LoadResult r = load_index_text(index_with_body(section("S1") + group("G1") + file_lines(1000) + group("G2") +
-                                                 file_lines(1048) + "* EXTRA.C\n" + section("S2")));
+  LoadResult r =
+      load_index_text(index_with_body(section("S1") + group("G1") + file_lines(1000) + group("G2") +
+                                      file_lines(1048) + "* EXTRA.C\n" + section("S2")));
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(window_table[WIN_FILES].count, 2048);
   EXPECT_EQ(window_line(WIN_FILES, 2047), "* F1047.C");
@@ -381,8 +410,9 @@ TEST_F(IndexLoaderTest, SectionLimitEndsLoading) {
 
 TEST_F(IndexLoaderTest, BadBytesNeverBreakLoading) {
   std::string huge(1 << 20, 'x');
-  std::string body = huge + "\n" + section(std::string("\x80\xfe Title \xff")) + group(std::string("G\0hidden", 8)) +
-                     "* \x01\x02\x80.C\n" + std::string("*\0\0\0\0 NUL\n", 11) + huge;
+  std::string body = huge + "\n" + section(std::string("\x80\xfe Title \xff")) +
+                     group(std::string("G\0hidden", 8)) + "* \x01\x02\x80.C\n" +
+                     std::string("*\0\0\0\0 NUL\n", 11) + huge;
   LoadResult r = load_index_text(index_with_body(body));
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(window_lines(WIN_SECTIONS), Lines{"\x80\xfe Title \xff"});

@@ -1,11 +1,12 @@
 // Tests of the line reader's DOS text rules and long lines.
+#include "index/line_reader.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
-#include "index/line_reader.h"
 #include "support/index_fixture.h"
 
 namespace {
@@ -49,8 +50,14 @@ TEST_F(LineReaderTest, DosTextSemantics) {
       {"every CR dropped", "a\rb\r\r\nc\r", {"ab", "c"}},
       {"CR alone is no line end", "x\ry\n", {"xy"}},
       {"only CRs before the end", "a\n\r\r", {"a"}},
-      {"Ctrl-Z ends the file", "a\nb\x1a" "c\nd\n", {"a", "b"}},
-      {"Ctrl-Z at the start", "\x1a" "abc\n", {}},
+      {"Ctrl-Z ends the file",
+       "a\nb\x1a"
+       "c\nd\n",
+       {"a", "b"}},
+      {"Ctrl-Z at the start",
+       "\x1a"
+       "abc\n",
+       {}},
       {"Ctrl-Z after LF", "a\n\x1a\n", {"a"}},
       {"high bytes kept", "\x80\xff\xb3\n", {"\x80\xff\xb3"}},
       {"tabs kept", "\tx\t\n", {"\tx\t"}},

@@ -12,8 +12,8 @@ struct GeometryCase {
 
 TEST(BiosGeometry, WritesColumnsRowsAndAPageOfWholeBlocks) {
   const GeometryCase cases[] = {
-      {80, 25, 4096}, {40, 25, 2048}, {80, 50, 8192}, {132, 43, 0x2D00},
-      {1, 1, 256},    {255, 256, 0xFF00},  // larger than 16 bits can hold
+      {80, 25, 4096},    {40, 25, 2048}, {80, 50, 8192},
+      {132, 43, 0x2D00}, {1, 1, 256},    {255, 256, 0xFF00},  // larger than 16 bits can hold
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cols << "x" << c.rows);

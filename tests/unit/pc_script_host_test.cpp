@@ -87,9 +87,9 @@ struct KeyCase {
 
 TEST(ScriptHost, KeysGetTheUsKeyboardScanCodes) {
   const KeyCase cases[] = {
-      {'a', 0x1E, 'a'},  {'A', 0x1E, 'A'},   {'z', 0x2C, 'z'},   {'1', 0x02, '1'},
-      {'!', 0x02, '!'},  {'0', 0x0B, '0'},   {'/', 0x35, '/'},   {'?', 0x35, '?'},
-      {'~', 0x29, '~'},  {' ', 0x39, ' '},   {0x0D, 0x1C, 0x0D}, {0x1B, 0x01, 0x1B},
+      {'a', 0x1E, 'a'},   {'A', 0x1E, 'A'},   {'z', 0x2C, 'z'},   {'1', 0x02, '1'},
+      {'!', 0x02, '!'},   {'0', 0x0B, '0'},   {'/', 0x35, '/'},   {'?', 0x35, '?'},
+      {'~', 0x29, '~'},   {' ', 0x39, ' '},   {0x0D, 0x1C, 0x0D}, {0x1B, 0x01, 0x1B},
       {0x08, 0x0E, 0x08}, {0x09, 0x0F, 0x09}, {0x06, 0x21, 0x06},  // Ctrl-F
       {0x82, 0x00, 0x82}, {0x4800, 0x48, 0},  {0x2D00, 0x2D, 0},
   };
@@ -130,9 +130,14 @@ TEST(ScriptHost, DumpShowsTextAsUtf8AndAttributeRuns) {
     pc::poke(pc::COLOUR_VIDEO_SEG, uint16_t(i * 2), row1[i]);
     pc::poke(pc::COLOUR_VIDEO_SEG, uint16_t(i * 2 + 1), i < 2 ? 0x70 : 0x1F);
   }
-  EXPECT_EQ(host.row_text(1), "\u250C" "abc" "\u2500\u2510");
+  EXPECT_EQ(host.row_text(1),
+            "\u250C"
+            "abc"
+            "\u2500\u2510");
   EXPECT_EQ(host.dump(),
-            "  1 |\u250C" "abc" "\u2500\u2510|\n"
+            "  1 |\u250C"
+            "abc"
+            "\u2500\u2510|\n"
             "     1-2:70 3-6:1F\n"
             "  2 |      |\n"
             "     1-6:07\n");

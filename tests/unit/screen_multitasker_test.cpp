@@ -74,11 +74,16 @@ struct ReleaseCase {
 
 TEST(ReleaseSlice, OneCallByKindAndNoneOutsideTheKnownKinds) {
   const ReleaseCase cases[] = {
-      {MT_DOS, true, 0x28, 0, 0},           {MT_OS2, true, 0x2F, 0x1680, 0},
-      {MT_WINDOWS, true, 0x2F, 0x1680, 0},  {MT_DESQVIEW, true, 0x15, 0x1000, 0},
-      {MT_DOUBLEDOS, true, 0x21, 0xEE01, 0}, {MT_NETWARE, true, 0x7A, 0, 0x000A},
-      {MT_OFF, false, 0, 0, 0},             {6, false, 0, 0, 0},
-      {0x7FFF, false, 0, 0, 0},             {-2, false, 0, 0, 0},
+      {MT_DOS, true, 0x28, 0, 0},
+      {MT_OS2, true, 0x2F, 0x1680, 0},
+      {MT_WINDOWS, true, 0x2F, 0x1680, 0},
+      {MT_DESQVIEW, true, 0x15, 0x1000, 0},
+      {MT_DOUBLEDOS, true, 0x21, 0xEE01, 0},
+      {MT_NETWARE, true, 0x7A, 0, 0x000A},
+      {MT_OFF, false, 0, 0, 0},
+      {6, false, 0, 0, 0},
+      {0x7FFF, false, 0, 0, 0},
+      {-2, false, 0, 0, 0},
   };
   for (const ReleaseCase& c : cases) {
     SCOPED_TRACE(c.kind);

@@ -72,12 +72,13 @@ struct BetweenCase {
 
 TEST_F(TextOutput, BetweenCentresWhatFitsAndStartsAtLeftWhatDoesNot) {
   const BetweenCase cases[] = {
-      {11, 20, 4, 14}, {11, 20, 3, 14}, {11, 20, 9, 11}, {11, 20, 10, 11},
+      {11, 20, 4, 14},  {11, 20, 3, 14}, {11, 20, 9, 11}, {11, 20, 10, 11},
       {11, 20, 15, 11}, {1, 80, 10, 36}, {1, 80, 79, 1},  {1, 80, 80, 1},
-      {5, 5, 1, 5},    {20, 11, 3, 20},  // right before left: no centring
+      {5, 5, 1, 5},     {20, 11, 3, 20},  // right before left: no centring
   };
   for (const BetweenCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.left) << "-" << int(c.right) << " length " << c.length);
+    SCOPED_TRACE(testing::Message()
+                 << int(c.left) << "-" << int(c.right) << " length " << c.length);
     SetUp();
     const std::string text(size_t(c.length), 'x');
     scr_print_between(c.left, c.right, 7, "%s", text.c_str());

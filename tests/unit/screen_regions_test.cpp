@@ -50,10 +50,15 @@ struct Family {
 };
 
 const Family families[] = {
-    {"clear_region", [](uint8_t l, uint8_t t, uint8_t r, uint8_t b) { scr_clear_region(l, t, r, b, 0x1F); }, ' ', 0x1F},
-    {"fill_attr", [](uint8_t l, uint8_t t, uint8_t r, uint8_t b) { scr_fill_attr(l, t, r, b, 0x1F); }, -1, 0x1F},
-    {"blank_region", [](uint8_t l, uint8_t t, uint8_t r, uint8_t b) { scr_blank_region(l, t, r, b); }, ' ', -1},
-    {"fill_char", [](uint8_t l, uint8_t t, uint8_t r, uint8_t b) { scr_fill_char(l, t, r, b, '#'); }, '#', -1},
+    {"clear_region",
+     [](uint8_t l, uint8_t t, uint8_t r, uint8_t b) { scr_clear_region(l, t, r, b, 0x1F); }, ' ',
+     0x1F},
+    {"fill_attr",
+     [](uint8_t l, uint8_t t, uint8_t r, uint8_t b) { scr_fill_attr(l, t, r, b, 0x1F); }, -1, 0x1F},
+    {"blank_region",
+     [](uint8_t l, uint8_t t, uint8_t r, uint8_t b) { scr_blank_region(l, t, r, b); }, ' ', -1},
+    {"fill_char",
+     [](uint8_t l, uint8_t t, uint8_t r, uint8_t b) { scr_fill_char(l, t, r, b, '#'); }, '#', -1},
 };
 
 void expect_only(const pc::ScriptHost& host, const Rect& rect, int ch, int attr) {
@@ -83,8 +88,8 @@ TEST_F(Regions, ReversedRectanglesChangeNothing) {
   const Rect reversed[] = {{6, 2, 3, 4}, {3, 4, 6, 2}, {6, 4, 3, 2}};
   for (const Family& f : families) {
     for (const Rect& r : reversed) {
-      SCOPED_TRACE(testing::Message() << f.name << " " << r.left << "," << r.top << "," << r.right
-                                      << "," << r.bottom);
+      SCOPED_TRACE(testing::Message()
+                   << f.name << " " << r.left << "," << r.top << "," << r.right << "," << r.bottom);
       paint();
       const std::vector<uint8_t> before = screen_bytes();
       f.region(uint8_t(r.left), uint8_t(r.top), uint8_t(r.right), uint8_t(r.bottom));
@@ -222,8 +227,7 @@ TEST_F(Regions, FrameSets) {
   EXPECT_EQ(frame_rows(host, Rect{1, 1, 3, 3}),
             (std::vector<std::string>{"\xC9\xCD\xBB", "\xBA.\xBA", "\xC8\xCD\xBC"}));
   scr_box(1, 1, 3, 3, 0x07, &scr_frame_blank);
-  EXPECT_EQ(frame_rows(host, Rect{1, 1, 3, 3}),
-            (std::vector<std::string>{"   ", " . ", "   "}));
+  EXPECT_EQ(frame_rows(host, Rect{1, 1, 3, 3}), (std::vector<std::string>{"   ", " . ", "   "}));
 }
 
 TEST_F(Regions, SavedCellsComeBackAsTheyWere) {

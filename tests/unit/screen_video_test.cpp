@@ -24,16 +24,20 @@ struct AddrCase {
 
 TEST(CellAddress, SegmentByModeAndOffsetByColumns) {
   const AddrCase cases[] = {
-      {7, 80, 0, 0, 0xB000, 0},       {3, 80, 0, 0, 0xB800, 0},
-      {0, 40, 0, 0, 0xB800, 0},       {0x13, 80, 0, 0, 0xB800, 0},  // graphics
-      {3, 80, 79, 24, 0xB800, 3998},  {7, 80, 79, 24, 0xB000, 3998},
-      {1, 40, 39, 24, 0xB800, 1998},  {3, 80, 5, 1, 0xB800, 170},
+      {7, 80, 0, 0, 0xB000, 0},
+      {3, 80, 0, 0, 0xB800, 0},
+      {0, 40, 0, 0, 0xB800, 0},
+      {0x13, 80, 0, 0, 0xB800, 0},  // graphics
+      {3, 80, 79, 24, 0xB800, 3998},
+      {7, 80, 79, 24, 0xB000, 3998},
+      {1, 40, 39, 24, 0xB800, 1998},
+      {3, 80, 5, 1, 0xB800, 170},
       // Past the screen the offset wraps in 16 bits: (255 * 255 + 255) * 2.
       {3, 255, 255, 255, 0xB800, 0xFE00},
   };
   for (const AddrCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " " << int(c.col0) << ","
-                                    << int(c.row0));
+    SCOPED_TRACE(testing::Message()
+                 << "mode " << int(c.mode) << " " << int(c.col0) << "," << int(c.row0));
     ScreenGlobalsGuard globals;
     pc::ScriptHost host(c.cols, 25, c.mode);
     const CellAddr a = scr_cell_addr(c.col0, c.row0);

@@ -1,5 +1,7 @@
 // The fast search (pre-filter, read-ahead, polls by time) against the plain
 // search on generated collections: the same state after every search.
+#include "tests/support/search_differential.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +9,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "tests/support/search_differential.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ TEST(SearchDifferential, ReadingRules) {
       {"CR LF, line 4096 cut", many_lines(4095, "aa", "\r\n") + "needle\r\n", "needle", false,
        false, false},
       {"the truncated marker", many_lines(4095, "aa"), "File trunc", false, false, true},
-      {"the marker after a last line without its end", many_lines(4094, "aa") + "aa",
-       "File trunc", false, false, true},
+      {"the marker after a last line without its end", many_lines(4094, "aa") + "aa", "File trunc",
+       false, false, true},
       {"no marker after 4094 lines", many_lines(4094, "aa"), "File trunc", false, false, false},
       {"the marker, folded", many_lines(5000, "aa"), "file TRUNCATED", true, true, true},
       {"whole word at a CR LF", "x needle\r\n", "needle", false, true, true},
@@ -111,9 +111,12 @@ struct Generator {
   unsigned pick(unsigned n) { return unsigned(rng() % n); }
 
   std::string word() {
-    static const char* const words[] = {"int", "Foo", "foo", "FOO", "a_b", "aa", "x1", "zq",
-                                        "*** File truncated ***", "File", "truncated", "***",
-                                        "print(y)", "\xC4\xE4", "abc", "ab"};
+    static const char* const words[] = {"int",      "Foo",       "foo",
+                                        "FOO",      "a_b",       "aa",
+                                        "x1",       "zq",        "*** File truncated ***",
+                                        "File",     "truncated", "***",
+                                        "print(y)", "\xC4\xE4",  "abc",
+                                        "ab"};
     return words[pick(std::size(words))];
   }
   // Each file has one flavour: clean with LF, CR LF or both, or with one

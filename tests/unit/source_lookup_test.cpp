@@ -1,13 +1,14 @@
 // Tests of finding source files by name, in either case and either directory.
-#include <gtest/gtest.h>
+#include "index/source_lookup.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "index/line_reader.h"
-#include "index/source_lookup.h"
 #include "support/index_fixture.h"
 
 namespace {
@@ -26,7 +27,8 @@ class SourceLookupTest : public TempDirTest {
   static std::string opened(const char* name) {
     TextFile* f = open_source_file(name);
     if (f == nullptr) return "<none>";
-    std::string first = read_line(line_buffer, sizeof line_buffer, f) >= 0 ? line_buffer : "<empty>";
+    std::string first =
+        read_line(line_buffer, sizeof line_buffer, f) >= 0 ? line_buffer : "<empty>";
     text_close(f);
     return first;
   }
@@ -43,13 +45,10 @@ TEST_F(SourceLookupTest, CurrentDirectory) {
     const char* name;
     const char* first_line;
   } cases[] = {
-      {"QSORT.C", "exact"},
-      {"qsort.c", "other case"},        // the exact name before any other case
-      {"LOWER.C", "lower"},
-      {"lOwEr.C", "lower"},
-      {"qsort2.C", "QSORT2"},           // first in byte order of three
-      {"MISSING.C", "<none>"},
-      {"LOWER.C ", "<none>"},
+      {"QSORT.C", "exact"},    {"qsort.c", "other case"},  // the exact name before any other case
+      {"LOWER.C", "lower"},    {"lOwEr.C", "lower"},
+      {"qsort2.C", "QSORT2"},  // first in byte order of three
+      {"MISSING.C", "<none>"}, {"LOWER.C ", "<none>"},
   };
   for (const Case& c : cases) EXPECT_EQ(opened(c.name), c.first_line) << c.name;
 }
@@ -65,8 +64,7 @@ TEST_F(SourceLookupTest, IndexDirectoryAfterCurrentDirectory) {
     const char* name;
     const char* first_line;
   } cases[] = {
-      {"coll/K.NDX", "A.C", "coll A"},
-      {"coll/K.NDX", "B.C", "coll b"},
+      {"coll/K.NDX", "A.C", "coll A"},  {"coll/K.NDX", "B.C", "coll b"},
       {"coll/K.NDX", "C.C", "here c"},  // the current directory's other case first
       {"K.NDX", "A.C", "<none>"},       // no directory part: only here
       {"coll//K.NDX", "A.C", "coll A"},
@@ -87,8 +85,8 @@ TEST_F(SourceLookupTest, UnsafeAndOddNamesAreNeverOpened) {
   ASSERT_EQ(mkdir("DIR.C", 0755), 0);
   ASSERT_EQ(mkfifo("PIPE.C", 0644), 0);
   ASSERT_EQ(mkfifo("fifo.c", 0644), 0);
-  for (const char* name : {"sub/A.C", "./sub/A.C", "a\\b", "A\\B", ".", "..", "", "DIR.C", "dir.c", "PIPE.C", "FIFO.C",
-                           "/etc/passwd"}) {
+  for (const char* name : {"sub/A.C", "./sub/A.C", "a\\b", "A\\B", ".", "..", "", "DIR.C", "dir.c",
+                           "PIPE.C", "FIFO.C", "/etc/passwd"}) {
     EXPECT_EQ(opened(name), "<none>") << name;
   }
   set_collection_dir("sub/K.NDX");

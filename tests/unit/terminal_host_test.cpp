@@ -1,4 +1,6 @@
 // The terminal host on a pseudo-terminal: when it sleeps and when it must not.
+#include "pc/terminal_host.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,7 +13,6 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/terminal_host.h"
 #include "screen/screen.h"
 
 namespace {

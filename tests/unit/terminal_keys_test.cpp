@@ -95,8 +95,10 @@ TEST(TerminalKeys, CharactersAndControlKeys) {
       {"ctrl-space", std::string(1, '\0'), "0300"},
       {"letters", "aZ", "1E61 2C5A"},
       {"digits and shifted", "1!0)", "0231 0221 0B30 0B29"},
-      {"punctuation", " -=[]\\;',./`", "3920 0C2D 0D3D 1A5B 1B5D 2B5C 273B 2827 332C 342E 352F 2960"},
-      {"shifted punctuation", "_+{}|:\"<>?~", "0C5F 0D2B 1A7B 1B7D 2B7C 273A 2822 333C 343E 353F 297E"},
+      {"punctuation", " -=[]\\;',./`",
+       "3920 0C2D 0D3D 1A5B 1B5D 2B5C 273B 2827 332C 342E 352F 2960"},
+      {"shifted punctuation", "_+{}|:\"<>?~",
+       "0C5F 0D2B 1A7B 1B7D 2B7C 273A 2822 333C 343E 353F 297E"},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
 }
@@ -105,9 +107,18 @@ TEST(TerminalKeys, AltInItsEscapePrefixForm) {
   const std::vector<Case> cases = {
       {"alt-x", "\x1bx", "2D00"},
       {"alt-shift-x", "\x1bX", "2D00"},
-      {"alt-f", "\x1b" "f", "2100"},
-      {"alt-1", "\x1b" "1", "7800"},
-      {"alt-0", "\x1b" "0", "8100"},
+      {"alt-f",
+       "\x1b"
+       "f",
+       "2100"},
+      {"alt-1",
+       "\x1b"
+       "1",
+       "7800"},
+      {"alt-0",
+       "\x1b"
+       "0",
+       "8100"},
       {"alt-=", "\x1b=", "8300"},
       {"alt-backspace", "\x1b\x7f", "0E00"},
       {"alt-enter", "\x1b\r", "1C00"},
@@ -156,14 +167,29 @@ TEST(TerminalKeys, TypedUnicodeThatCodePage437Has) {
       {"box corner", "\xe2\x94\x8c", "00DA"},
       {"pound", "\xc2\xa3", "009C"},
       {"smiley", "\xe2\x98\xba", "0001"},
-      {"not in cp437", "\xe2\x82\xac" "a", "1E61"},
-      {"invalid lead byte", "\xff" "a", "1E61"},
-      {"overlong", "\xc0\xa1" "a", "1E61"},
-      {"missing continuation", "\xc3" "a", "1E61"},
+      {"not in cp437",
+       "\xe2\x82\xac"
+       "a",
+       "1E61"},
+      {"invalid lead byte",
+       "\xff"
+       "a",
+       "1E61"},
+      {"overlong",
+       "\xc0\xa1"
+       "a",
+       "1E61"},
+      {"missing continuation",
+       "\xc3"
+       "a",
+       "1E61"},
       // Characters that no US key types come with scan code 0; alpha (E0h)
       // is followed by an empty key, so that the keyboard read does not
       // take it for the prefix of the key after it.
-      {"alpha", "\xce\xb1" "a", "00E0 0000 1E61"},
+      {"alpha",
+       "\xce\xb1"
+       "a",
+       "00E0 0000 1E61"},
       {"sharp s", "\xc3\x9f", "00E1"},
       {"alpha twice", "\xce\xb1\xce\xb1", "00E0 0000 00E0 0000"},
   };
@@ -176,8 +202,14 @@ TEST(TerminalKeys, TypedUnicodeThatCodePage437Has) {
   EXPECT_EQ(decode_all(d), "00C4");
 
   EXPECT_EQ(decode("\xe9", true, InputCharset::LATIN1), "0082");
-  EXPECT_EQ(decode("\xdf" "a", true, InputCharset::LATIN1), "00E1 1E61");
-  EXPECT_EQ(decode("\xe9" "a", true, InputCharset::ASCII), "1E61");
+  EXPECT_EQ(decode("\xdf"
+                   "a",
+                   true, InputCharset::LATIN1),
+            "00E1 1E61");
+  EXPECT_EQ(decode("\xe9"
+                   "a",
+                   true, InputCharset::ASCII),
+            "1E61");
 }
 
 // Every character of code page 437 above 7Fh that a UTF-8 terminal can send
@@ -194,7 +226,8 @@ TEST(TerminalKeys, EveryCodePage437CharacterComesThrough) {
     EXPECT_EQ(decode(utf8), want) << std::hex << b;
     if (cp <= 0xFF) {
       ++latin1;
-      EXPECT_EQ(decode(std::string(1, char(cp)), true, InputCharset::LATIN1), want) << std::hex << b;
+      EXPECT_EQ(decode(std::string(1, char(cp)), true, InputCharset::LATIN1), want)
+          << std::hex << b;
     }
   }
   EXPECT_GT(latin1, 40);

@@ -1,4 +1,6 @@
 // Tests of the terminal screen's frames: what is written, and how little.
+#include "pc/terminal_screen.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include "pc/memory.h"
 #include "pc/script_host.h"
 #include "pc/terminal_param_cap.h"
-#include "pc/terminal_screen.h"
 #include "support/allocation_counter.h"
 #include "support/terminal_model.h"
 
@@ -48,7 +49,9 @@ class TerminalScreenTest : public ::testing::Test {
     while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
     return out;
   }
-  std::string viewer_line(int i) { return "  line " + std::to_string(i) + " of a source file, long enough to matter"; }
+  std::string viewer_line(int i) {
+    return "  line " + std::to_string(i) + " of a source file, long enough to matter";
+  }
 
   pc::ScriptHost host{80, 25};
   int fds[2] = {-1, -1};
@@ -86,7 +89,8 @@ TEST_F(TerminalScreenTest, ControlBytesGoOutAsGlyphs) {
   put_row(1, "");
   frame();
   const char bytes[] = {'\x1b', '\x07', '\x9b', '\x00'};
-  for (int i = 0; bytes[i] != 0; ++i) pc::poke(pc::COLOUR_VIDEO_SEG, uint16_t(i * 2), uint8_t(bytes[i]));
+  for (int i = 0; bytes[i] != 0; ++i)
+    pc::poke(pc::COLOUR_VIDEO_SEG, uint16_t(i * 2), uint8_t(bytes[i]));
   const std::string out = frame();
   EXPECT_EQ(out.find('\x07'), std::string::npos);
   EXPECT_NE(out.find("\xe2\x86\x90"), std::string::npos);  // the glyph of 1Bh
@@ -94,7 +98,8 @@ TEST_F(TerminalScreenTest, ControlBytesGoOutAsGlyphs) {
   EXPECT_NE(out.find("\xc2\xa2"), std::string::npos);      // of 9Bh
   // Every ESC that is written begins a control string of the terminal.
   for (size_t at = out.find('\x1b'); at != std::string::npos; at = out.find('\x1b', at + 1))
-    EXPECT_TRUE(at + 1 < out.size() && (out[at + 1] == '[' || out[at + 1] == '(' || out[at + 1] == ')'))
+    EXPECT_TRUE(at + 1 < out.size() &&
+                (out[at + 1] == '[' || out[at + 1] == '(' || out[at + 1] == ')'))
         << "at " << at;
 }
 
@@ -103,13 +108,20 @@ TEST_F(TerminalScreenTest, ControlBytesGoOutAsGlyphs) {
 // terminal types at hand, and for forms the plain path must leave to the
 // interpreter.
 TEST(ParamCapTest, MatchesTheInterpreter) {
-  const char* terms[] = {"xterm-256color", "tmux-256color", "screen-256color", "linux",
-                         "vt100", "vt220", "ansi", "rxvt", "putty", "xterm"};
-  const char* names[] = {"cup", "csr", "indn", "rin", "il", "dl", "ech",
-                         "hpa", "vpa", "cuf", "Ss", "setaf", "setab"};
-  const char* forms[] = {"\x1b[%i%p1%d;%p2%dH", "%p2%d,%p1%d%i%p1%d", "a%%b%p1%dc$<5>d",
-                         "\x1b[%p1%{1}%+%dX", "%?%p1%{8}%<%t3%p1%d%e9%;m", "%p1%c", "%i%i%p1%d",
-                         "x%p1%2d", ""};
+  const char* terms[] = {
+      "xterm-256color", "tmux-256color", "screen-256color", "linux", "vt100", "vt220",
+      "ansi",           "rxvt",          "putty",           "xterm"};
+  const char* names[] = {"cup", "csr", "indn", "rin", "il",    "dl",   "ech",
+                         "hpa", "vpa", "cuf",  "Ss",  "setaf", "setab"};
+  const char* forms[] = {"\x1b[%i%p1%d;%p2%dH",
+                         "%p2%d,%p1%d%i%p1%d",
+                         "a%%b%p1%dc$<5>d",
+                         "\x1b[%p1%{1}%+%dX",
+                         "%?%p1%{8}%<%t3%p1%d%e9%;m",
+                         "%p1%c",
+                         "%i%i%p1%d",
+                         "x%p1%2d",
+                         ""};
   const int values[] = {0, 1, 7, 8, 9, 10, 15, 99, 100, 254, 255};
   int terms_seen = 0;
   for (const char* term : terms) {
@@ -204,7 +216,8 @@ TEST_P(TerminalScreenModelTest, FramesShowVideoMemory) {
       bool up = pick(2) == 0;
       std::vector<uint16_t> band;
       for (int r = top; r <= bottom; ++r)
-        for (int c = 0; c < k.cols; ++c) band.push_back(pc::peekw(pc::COLOUR_VIDEO_SEG, cell_at(r, c)));
+        for (int c = 0; c < k.cols; ++c)
+          band.push_back(pc::peekw(pc::COLOUR_VIDEO_SEG, cell_at(r, c)));
       uint8_t a = attr();
       for (int r = top; r <= bottom; ++r) {
         int src = up ? r + n : r - n;

@@ -1,11 +1,11 @@
 // The shared match rule and the linear range search against comparing at
 // every index.
+#include "index/text_match.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
-
-#include "index/text_match.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ TEST(TextMatch, AgreesWithComparingAtEveryIndex) {
       text.assign(period.size() + rng() % 40, 'a');
       // Found only where it is put, far in.
       if (rng() % 2 && s.size() > text.size())
-        s.replace(s.size() - text.size() - rng() % (s.size() - text.size() + 1) % 20,
-                  text.size(), text);
+        s.replace(s.size() - text.size() - rng() % (s.size() - text.size() + 1) % 20, text.size(),
+                  text);
     }
     const bool ignore_case = rng() % 2, whole_word = rng() % 3 == 0;
     const size_t from = len == 0 ? 0 : rng() % (len + 1);
@@ -58,8 +58,8 @@ TEST(TextMatch, AgreesWithComparingAtEveryIndex) {
     match_prepare(&m, text.data(), text.size(), ignore_case, whole_word);
     const size_t want = plain_find(s, from, to, text, ignore_case, whole_word);
     ASSERT_EQ(match_find(m, reinterpret_cast<const uint8_t*>(s.data()), s.size(), from, to), want)
-        << "round " << round << " text [" << text << "] len " << len << " from " << from
-        << " to " << to << " case " << ignore_case << " word " << whole_word;
+        << "round " << round << " text [" << text << "] len " << len << " from " << from << " to "
+        << to << " case " << ignore_case << " word " << whole_word;
     found += want != SIZE_MAX;
   }
   EXPECT_GT(found, 2500);

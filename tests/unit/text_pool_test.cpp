@@ -1,12 +1,12 @@
 // Tests of the text pool's blocks and its may-contain test.
+#include "index/text_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
-
-#include "index/text_pool.h"
 
 namespace {
 

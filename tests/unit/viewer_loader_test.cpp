@@ -1,4 +1,6 @@
 // Tests of loading a source file into the viewer.
+#include "index/viewer_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "index/fatal.h"
-#include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "support/index_fixture.h"
 
@@ -82,8 +83,8 @@ TEST_F(ViewerLoaderTest, LineLimit) {
     int lines;
     int16_t count;
     bool marker;
-  } cases[] = {{0, 0, false}, {1, 1, false}, {4094, 4094, false}, {4095, 4096, true}, {4096, 4096, true},
-               {5000, 4096, true}};
+  } cases[] = {{0, 0, false},      {1, 1, false},      {4094, 4094, false},
+               {4095, 4096, true}, {4096, 4096, true}, {5000, 4096, true}};
   ASSERT_NO_FATAL_FAILURE(load_files({"* LONG.TXT"}));
   for (const Case& c : cases) {
     write_file("LONG.TXT", numbered(c.lines));
@@ -100,11 +101,12 @@ TEST_F(ViewerLoaderTest, LineLimit) {
 
 TEST_F(ViewerLoaderTest, LinesAreCopiedAsRead) {
   ASSERT_NO_FATAL_FAILURE(load_files({"* SRC.C"}));
-  std::string source = std::string("\tint x;\r\n*** File truncated ***\n") + std::string(300, 'y') + "\nlast";
+  std::string source =
+      std::string("\tint x;\r\n*** File truncated ***\n") + std::string(300, 'y') + "\nlast";
   write_file("SRC.C", source);
   ASSERT_TRUE(load_viewer_file(0));
-  EXPECT_EQ(window_lines(WIN_VIEWER),
-            (Lines{"\tint x;", "*** File truncated ***", std::string(255, 'y'), std::string(45, 'y'), "last"}));
+  EXPECT_EQ(window_lines(WIN_VIEWER), (Lines{"\tint x;", "*** File truncated ***",
+                                             std::string(255, 'y'), std::string(45, 'y'), "last"}));
   // A source line that reads like a marker is a line of the file, not the marker.
   EXPECT_NE(viewer().lines[1], truncated_marker);
 

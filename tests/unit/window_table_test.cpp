@@ -1,10 +1,11 @@
 // Tests of the window table's ranges as the parents' cursors move.
+#include "index/window_table.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "index/viewer_loader.h"
-#include "index/window_table.h"
 
 namespace {
 
@@ -134,14 +135,15 @@ TEST(WindowTable, IsDescendant) {
     int16_t w, a;
     bool expected;
   } cases[] = {
-      {WIN_FILES, WIN_SECTIONS, true},   {WIN_GROUPS, WIN_SECTIONS, true},
-      {WIN_FILES, WIN_GROUPS, true},     {WIN_SECTIONS, WIN_FILES, false},
+      {WIN_FILES, WIN_SECTIONS, true},     {WIN_GROUPS, WIN_SECTIONS, true},
+      {WIN_FILES, WIN_GROUPS, true},       {WIN_SECTIONS, WIN_FILES, false},
       {WIN_SECTIONS, WIN_SECTIONS, false}, {WIN_GROUPS, WIN_GROUPS, false},
-      {WIN_SECTIONS, WIN_VIEWER, false}, {WIN_VIEWER, WIN_VIEWER, false},
-      {WIN_NOTES, WIN_VIEWER, false},    {WIN_VIEWER, WIN_SECTIONS, false},
+      {WIN_SECTIONS, WIN_VIEWER, false},   {WIN_VIEWER, WIN_VIEWER, false},
+      {WIN_NOTES, WIN_VIEWER, false},      {WIN_VIEWER, WIN_SECTIONS, false},
       {WIN_NOTES, WIN_SECTIONS, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(is_descendant(c.w, c.a), c.expected) << c.w << " of " << c.a;
+  for (const Case& c : cases)
+    EXPECT_EQ(is_descendant(c.w, c.a), c.expected) << c.w << " of " << c.a;
 }
 
 TEST(WindowTable, ResetRangesCoversAllLinesAndFocusesSections) {
