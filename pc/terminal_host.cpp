@@ -183,20 +183,23 @@ void TerminalHost::close() {
   fd_ = -1;
 }
 
+// The handlers count the terminal as taken from before the modes change
+// until after they are back, so that a signal in between (a write waiting
+// on a terminal that does not read) still gives it back.
 void TerminalHost::take_terminal() {
+  set_terminal_taken(true);
   tcsetattr(fd_, TCSADRAIN, &modes_);
   ssize_t n = write(fd_, enter_.data(), enter_.size());
   (void)n;
   screen_.invalidate();
   taken_ = true;
-  set_terminal_taken(true);
 }
 
 void TerminalHost::give_terminal_back() {
-  set_terminal_taken(false);
   ssize_t n = write(fd_, leave_.data(), leave_.size());
   (void)n;
   tcsetattr(fd_, TCSADRAIN, &saved_);
+  set_terminal_taken(false);
   taken_ = false;
 }
 
