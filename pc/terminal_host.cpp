@@ -183,12 +183,13 @@ void TerminalHost::close() {
   fd_ = -1;
 }
 
-// The handlers count the terminal as taken from before the modes change
-// until after they are back, so that a signal in between (a write waiting
-// on a terminal that does not read) still gives it back.
+// The handlers count the terminal as taken from the moment the modes have
+// changed until after they are back, so that a signal while a write waits
+// on a terminal that does not read still gives it back. (Not before the
+// change: a process stopped there in the background has nothing to give.)
 void TerminalHost::take_terminal() {
-  set_terminal_taken(true);
   tcsetattr(fd_, TCSADRAIN, &modes_);
+  set_terminal_taken(true);
   ssize_t n = write(fd_, enter_.data(), enter_.size());
   (void)n;
   screen_.invalidate();
