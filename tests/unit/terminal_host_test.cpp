@@ -98,19 +98,35 @@ class PtyChild {
     return t;
   }
 
-  // Whether the child sleeps in write(), without the parent reading anything.
+  // Whether the child sleeps in write(), without the parent reading
+  // anything: by its system call where /proc shows it (x86-64), else by a
+  // sleep that lasts (the child sleeps nowhere else).
   bool blocked_in_write(double seconds) const {
     const double end = now_s() + seconds;
+    double asleep_since = -1;
     while (now_s() < end) {
       char path[64];
       snprintf(path, sizeof path, "/proc/%d/syscall", int(pid_));
       FILE* f = fopen(path, "r");
-      int number = -1;
+      int number = -1;  // none when unreadable or "running"
       if (f != nullptr) {
         if (fscanf(f, "%d", &number) != 1) number = -1;
         fclose(f);
       }
-      if (number == 1) return true;  // write on x86-64
+#if defined(__x86_64__)
+      const bool shown = number >= 0;
+#else
+      const bool shown = false;
+#endif
+      if (shown) {
+        if (number == 1) return true;
+      } else if (state() != 'S') {
+        asleep_since = -1;
+      } else if (asleep_since < 0) {
+        asleep_since = now_s();
+      } else if (now_s() - asleep_since > 0.3) {
+        return true;
+      }
       timespec pause = {0, 10'000'000};
       nanosleep(&pause, nullptr);
     }
@@ -178,9 +194,6 @@ int fill_the_terminal() {
 // that does not read (its last bytes wait) still leaves the modes found at
 // start.
 TEST(TerminalHost, ASignalDuringTheGivingBackStillRestoresTheModes) {
-#if !defined(__x86_64__)
-  GTEST_SKIP() << "the write system call is looked up by its x86-64 number";
-#endif
   PtyChild child(fill_the_terminal);
   ASSERT_TRUE(child.started());
   ASSERT_TRUE(child.blocked_in_write(10)) << "the host never blocked giving the terminal back";
