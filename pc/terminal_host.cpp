@@ -183,20 +183,24 @@ void TerminalHost::close() {
   fd_ = -1;
 }
 
+// The handlers count the terminal as taken from the moment the modes have
+// changed until after they are back, so that a signal while a write waits
+// on a terminal that does not read still gives it back. (Not before the
+// change: a process stopped there in the background has nothing to give.)
 void TerminalHost::take_terminal() {
   tcsetattr(fd_, TCSADRAIN, &modes_);
+  set_terminal_taken(true);
   ssize_t n = write(fd_, enter_.data(), enter_.size());
   (void)n;
   screen_.invalidate();
   taken_ = true;
-  set_terminal_taken(true);
 }
 
 void TerminalHost::give_terminal_back() {
-  set_terminal_taken(false);
   ssize_t n = write(fd_, leave_.data(), leave_.size());
   (void)n;
   tcsetattr(fd_, TCSADRAIN, &saved_);
+  set_terminal_taken(false);
   taken_ = false;
 }
 

@@ -1,16 +1,19 @@
 // The terminal host on a pseudo-terminal: when it sleeps and when it must not.
 #include "pc/terminal_host.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "screen/screen.h"
@@ -79,6 +82,57 @@ class PtyChild {
     return exited_ ? status_ : -1;
   }
 
+  // Sends sig and waits for the child's end; its status as run_for gives it.
+  int kill_and_wait(int sig) {
+    kill(pid_, sig);
+    int status = 0;
+    if (waitpid(pid_, &status, 0) != pid_) return -1;
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // The terminal's modes as the child has left them.
+  termios modes() const {
+    termios t{};
+    tcgetattr(master_, &t);
+    return t;
+  }
+
+  // Whether the child sleeps in write(), without the parent reading
+  // anything: by its system call where /proc shows it (x86-64), else by a
+  // sleep that lasts (the child sleeps nowhere else).
+  bool blocked_in_write(double seconds) const {
+    const double end = now_s() + seconds;
+    double asleep_since = -1;
+    while (now_s() < end) {
+      char path[64];
+      snprintf(path, sizeof path, "/proc/%d/syscall", int(pid_));
+      FILE* f = fopen(path, "r");
+      int number = -1;  // none when unreadable or "running"
+      if (f != nullptr) {
+        if (fscanf(f, "%d", &number) != 1) number = -1;
+        fclose(f);
+      }
+#if defined(__x86_64__)
+      const bool shown = number >= 0;
+#else
+      const bool shown = false;
+#endif
+      if (shown) {
+        if (number == 1) return true;
+      } else if (state() != 'S') {
+        asleep_since = -1;
+      } else if (asleep_since < 0) {
+        asleep_since = now_s();
+      } else if (now_s() - asleep_since > 0.3) {
+        return true;
+      }
+      timespec pause = {0, 10'000'000};
+      nanosleep(&pause, nullptr);
+    }
+    return false;
+  }
+
   void type(const char* bytes) {
     ssize_t n = write(master_, bytes, strlen(bytes));
     (void)n;
@@ -121,6 +175,32 @@ int work_with_the_kind_on() {
 int read_one_key() {
   scr_mt_kind = MT_DOS;
   return scr_read_key() == 'x' ? 0 : 4;
+}
+
+// Fills the terminal's output to the brim, so that the bytes the host
+// writes when it gives the terminal back have to wait for the other side.
+int fill_the_terminal() {
+  int fd = open("/dev/tty", O_WRONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return 5;
+  char buf[4096];
+  memset(buf, 'x', sizeof buf);
+  while (write(fd, buf, sizeof buf) > 0 || errno == EINTR) {
+  }
+  ::close(fd);
+  return 0;
+}
+
+// A signal that comes while the host gives the terminal back on a terminal
+// that does not read (its last bytes wait) still leaves the modes found at
+// start.
+TEST(TerminalHost, ASignalDuringTheGivingBackStillRestoresTheModes) {
+  PtyChild child(fill_the_terminal);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.blocked_in_write(10)) << "the host never blocked giving the terminal back";
+  EXPECT_EQ(child.kill_and_wait(SIGTERM), 128 + SIGTERM);
+  const termios t = child.modes();
+  EXPECT_NE(t.c_lflag & ICANON, 0u) << "line editing left off";
+  EXPECT_NE(t.c_lflag & ECHO, 0u) << "echo left off";
 }
 
 TEST(TerminalHost, AWorkingLoopThatPollsNeverSleepsInARelease) {
