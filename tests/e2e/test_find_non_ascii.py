@@ -54,6 +54,8 @@ def main(binary):
         for term in ("x\u03b1y\u00dfz", "caf\u00e9", "se\u00f1or", "\u00a35"):
             find(s, [term], term)
             s.keys("Escape")  # back to the lists: the next find starts at the top
+            # F right after Esc would read as Alt-F: wait for the lists first.
+            s.wait_text("Groups")
         # A cursor key right after alpha is not swallowed by it.
         find(s, ["x\u03b1z", "key:Left", "y"], "x\u03b1yz")
         assert "last line x\u03b1yz" in s.screen()
