@@ -69,9 +69,18 @@ void read_listing(DirListing& listing, const std::string& dir) {
   // alone for a tenth of a second before cannot have missed one that way.
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  const long long quiet_ns =
-      (now.tv_sec - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
-  listing.trust_misses = quiet_ns >= 100000000LL;
+  // Compared in seconds first: a time stamp far from now (a date centuries
+  // ahead or behind) is no count of nanoseconds that fits 64 bits.
+  const time_t then = st.st_mtim.tv_sec;
+  if (then < now.tv_sec - 1) {
+    listing.trust_misses = true;
+  } else if (then > now.tv_sec) {
+    listing.trust_misses = false;
+  } else {
+    const long long quiet_ns =
+        (now.tv_sec - then) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
+    listing.trust_misses = quiet_ns >= 100000000LL;
+  }
   listing.valid = true;
 }
 

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "index/line_reader.h"
@@ -138,6 +140,23 @@ TEST_F(SourceLookupTest, FileAddedAfterAMissInAQuietDirectory) {
   EXPECT_EQ(opened("GONE.C"), "<none>");
   write_file("gone.c", "back\n");
   EXPECT_EQ(opened("GONE.C"), "back");
+}
+
+// A directory whose time stamp lies far in the future (a collection
+// unpacked with broken dates) is listed like any other: its misses are not
+// trusted, and working out how long it has been quiet does not overflow.
+TEST_F(SourceLookupTest, DirectoryDatedFarInTheFuture) {
+  write_file("far.c", "far\n");
+  // As far as the file system stores; ext4 keeps dates up to the year 2446.
+  const timespec far_ahead[2] = {{INT64_C(17179869183), 0}, {INT64_C(17179869183), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, ".", far_ahead, 0), 0);
+  struct stat st;
+  ASSERT_EQ(stat(".", &st), 0);
+  // Further ahead than a count of nanoseconds in 64 bits reaches.
+  if (st.st_mtim.tv_sec - time(nullptr) < INT64_C(9300000000))
+    GTEST_SKIP() << "the file system keeps no such date";
+  EXPECT_EQ(opened("FAR.C"), "far");
+  EXPECT_EQ(opened("GONE.C"), "<none>");
 }
 
 }  // namespace
