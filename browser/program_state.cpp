@@ -2,6 +2,7 @@
 #include "browser/program_state.h"
 
 #include "browser/layout.h"
+#include "browser/line_editor.h"
 #include "browser/main_loop.h"
 #include "browser/search.h"
 #include "index/index_loader.h"
@@ -11,6 +12,7 @@
 void reset_program_state() {
   release_index();
   reset_search_state();
+  dialog_resized = nullptr;
   viewer_return = WIN_FILES;
   notes_return = WIN_SECTIONS;
   screen_cols = 0;

@@ -168,6 +168,12 @@ PrefilterVerdict prefilter_loose(ByteSource* source, const MatchText& text, char
   const size_t overlap = text.n - 1;  // a match may begin in the bytes of the last read
   auto* hay = reinterpret_cast<uint8_t*>(buffer);
   size_t have = 0;
+  // The viewer keeps at most 4095 lines, each of at most 255 characters and
+  // its line feed, and a CR takes no room: every stored line lies within the
+  // first KEPT_BYTES bytes once the CRs are dropped, so none after them can
+  // matter however long the file is.
+  constexpr uint64_t KEPT_BYTES = uint64_t(KEPT_LINES) * 256;
+  uint64_t taken = 0;  // bytes kept so far, CRs dropped
   for (;;) {
     if (stop.load(std::memory_order_relaxed)) return PREFILTER_UNSURE;
     if (have > overlap) {
@@ -180,10 +186,13 @@ PrefilterVerdict prefilter_loose(ByteSource* source, const MatchText& text, char
     const void* eof = memchr(in, 0x1A, size_t(got));
     const size_t n = eof != nullptr ? size_t(static_cast<const uint8_t*>(eof) - in) : size_t(got);
     size_t out = have;
-    for (size_t i = 0; i < n; ++i)
-      if (in[i] != '\r') hay[out++] = in[i];
+    for (size_t i = 0; i < n && taken < KEPT_BYTES; ++i) {
+      if (in[i] == '\r') continue;
+      hay[out++] = in[i];
+      ++taken;
+    }
     if (match_find(loose, hay, out, 0, out) != SIZE_MAX) return PREFILTER_UNSURE;
-    if (eof != nullptr) return PREFILTER_NONE;
+    if (eof != nullptr || taken >= KEPT_BYTES) return PREFILTER_NONE;
     have = out;
   }
 }

@@ -68,6 +68,18 @@ TEST(SearchDifferential, ReadingRules) {
       {"high bytes do not fold", "\xC4\xE4\n", "\xE4\xE4", true, false, false},
       {"a CR in the text", "ab\r\n", "b\r", false, false, false},
       {"a last line without its end", "x\nneedle", "needle", false, false, true},
+      // Lines of 300 characters with lone CRs: the second look, which needs
+      // only the bytes the 4095 kept lines can come from.
+      {"long dirty lines, the text kept",
+       std::string(300, 'd') + "\rneedle\n" +
+           many_lines(5000, std::string(150, 'e') + "\r" + std::string(150, 'f')),
+       "needle", false, false, true},
+      {"long dirty lines, the text in the last kept lines",
+       many_lines(2046, std::string(150, 'e') + "\r" + std::string(150, 'f')) + "needle\n",
+       "needle", false, false, true},
+      {"long dirty lines, the text past the kept ones",
+       many_lines(5000, std::string(150, 'e') + "\r" + std::string(150, 'f')) + "needle\n",
+       "needle", false, false, false},
   };
   // A file that is not clean, with the text across the end of the first
   // 64 KiB the second look reads.
