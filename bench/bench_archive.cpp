@@ -1,23 +1,17 @@
 // Reading the largest collection from its ZIP archive: every member through
 // the byte sources on one thread and on two at once (as a search reading
-// ahead would), the same from the directory, and the present search.
+// ahead would), the same from the directory, and loading the index.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <climits>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "bench/bench_fixture.h"
 #include "bench/collection_gen.h"
-#include "browser/layout.h"
-#include "browser/search.h"
 #include "index/byte_source.h"
 #include "index/index_loader.h"
 #include "index/source_lookup.h"
 #include "index/window_table.h"
-#include "pc/script_host.h"
 
 namespace {
 
@@ -66,30 +60,6 @@ BENCHMARK(BM_directory_read_all)
     ->Threads(2)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-
-static void BM_search_to_needle_in_archive(benchmark::State& state) {
-  load_collection(largest_archive_dir(), "COLL.ZIP");
-  pc::ScriptHost host(80, 25);
-  host.logging = false;
-  host.max_empty_polls = LONG_MAX;
-  setup_screen();
-  current_window = WIN_SECTIONS;
-  bool right = true;
-  for (auto _ : state) {
-    reset_search_state();
-    snprintf(find_text, sizeof find_text, "%s", bench_needle);
-    find_len = int16_t(strlen(find_text));
-    case_sensitive = 1;
-    whole_word = 0;
-    search_file = -1;
-    search_next();
-    right = right && match_found && search_file == window_table[WIN_FILES].count - 1;
-  }
-  if (!right) state.SkipWithError("the search did not end where it should");
-  reset_search_state();
-  release_index();
-}
-BENCHMARK(BM_search_to_needle_in_archive)->Unit(benchmark::kMillisecond);
 
 // Opening the archive and loading its index, as the program does at start.
 static void BM_load_index_from_archive(benchmark::State& state) {

@@ -27,8 +27,8 @@ void start_search(const char* text, bool sensitive, bool word) {
 }
 
 void run_search(benchmark::State& state, const std::string& dir, const char* text, bool sensitive,
-                bool word, bool expect_match) {
-  load_collection(dir);
+                bool word, bool expect_match, const char* index = "KORVELTA.NDX") {
+  load_collection(dir, index);
   pc::ScriptHost host(80, 25);
   host.logging = false;
   host.max_empty_polls = LONG_MAX;
@@ -63,8 +63,13 @@ static void BM_search_all_missing(benchmark::State& state) {
 static void BM_search_missing_among_files(benchmark::State& state) {
   run_search(state, missing_among_files_collection(), bench_needle, true, false, false);
 }
+// The same search with every member inflated from the packed collection.
+static void BM_search_to_needle_in_archive(benchmark::State& state) {
+  run_search(state, largest_archive_dir(), bench_needle, true, false, true, "COLL.ZIP");
+}
 BENCHMARK(BM_search_to_needle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_search_to_needle_ignore_case)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_search_to_needle_whole_word)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_search_all_missing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_search_missing_among_files)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_search_to_needle_in_archive)->Unit(benchmark::kMillisecond);

@@ -20,17 +20,6 @@ def pack(directory, archive, folder=""):
             z.write(os.path.join(directory, name), folder + name)
 
 
-def ask(s, text):
-    s.keys("f")
-    s.wait_text("Find:")
-    s.text(text)
-    s.keys("Enter")
-    s.wait_text("Case sensitive search ? (")
-    s.keys("Enter")
-    s.wait_text("Whole word search ? (")
-    s.keys("n")
-
-
 def last_row_is_status_bar(t):
     rows = t.split("\n")
     return len(rows) > 24 and "Brevadok" in rows[24]
@@ -53,7 +42,7 @@ def walk(s, expected=None):
     screens = []
     for i, (keys, done) in enumerate(STEPS):
         if keys == "find":
-            ask(s, "needle")
+            s.find("needle", "Enter", "n")
         else:
             s.keys(*keys)
         if expected is None:
@@ -140,7 +129,7 @@ def main(binary):
             assert "outside" not in screen and "needle" not in screen, screen
         s.keys("Escape")
         s.wait_for(lambda t: "THREE.TXT" in t and "not found" not in t, what="the Files window")
-        ask(s, "needle")
+        s.find("needle", "Enter", "n")
         time.sleep(0.5)
         screen = s.wait_for(last_row_is_status_bar, what="the search's end")
         assert "needle" not in screen and "*** File" not in screen, screen

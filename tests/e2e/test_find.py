@@ -12,21 +12,10 @@ def highlighted(s, row, word):
     return marked.strip() == word, line
 
 
-def ask(s, text, answers):
-    s.keys("f")
-    s.wait_text("Find:")
-    s.text(text)
-    s.keys("Enter")
-    s.wait_text("Case sensitive search ? (")
-    s.keys(answers[0])
-    s.wait_text("Whole word search ? (")
-    s.keys(answers[1])
-
-
 def main(binary):
     with tmuxlib.Session(binary, 80, 25) as s:
         s.wait_text("Sections")
-        ask(s, "needle", ("Enter", "Enter"))  # case sensitive yes, whole word no
+        s.find("needle", "Enter", "Enter")  # case sensitive yes, whole word no
         screen = s.wait_text("needle in the first file")
         rows = screen.split("\n")
         assert "ONE.TXT" in rows[0], rows[0]
@@ -46,7 +35,7 @@ def main(binary):
         assert ok, repr(line)
 
         # Not case sensitive, whole words only: from the top of the view.
-        ask(s, "needle", ("n", "y"))
+        s.find("needle", "n", "y")
         s.wait_for(lambda t: highlighted(s, 2, "Needle")[0], what="Needle highlighted")
         assert "a Needle with a capital" in s.screen().split("\n")[2]
 

@@ -84,14 +84,7 @@ def dialogs(binary):
 def search(binary):
     with tmuxlib.Session(binary, 80, 25, fixture=tmuxlib.write_slow_search_fixture) as s:
         s.wait_text("Sections", timeout=20)
-        s.keys("f")
-        s.wait_text("Find:")
-        s.text("absent-word")
-        s.keys("Enter")
-        s.wait_text("Case sensitive search ? (")
-        s.keys("Enter")
-        s.wait_text("Whole word search ? (")
-        s.keys("y")
+        s.find("absent-word", "Enter", "y")
         s.wait_text("Searching...")
         screen = resize_and_watch(s, (80, 25), (100, 30), "Searching...")
         row = screen.split("\n")[29]

@@ -28,14 +28,7 @@ def start_search(s):
     """Finds TEXT ignoring case, not as a whole word; the screen once the
     search runs."""
     s.wait_text("Sections", timeout=20)
-    s.keys("f")
-    s.wait_text("Find:")
-    s.text(TEXT)
-    s.keys("Enter")
-    s.wait_text("Case sensitive search ? (")
-    s.keys("n")
-    s.wait_text("Whole word search ? (")
-    s.keys("Enter")
+    s.find(TEXT, "n", "Enter")
     return s.wait_text("Searching...")
 
 

@@ -74,20 +74,6 @@ def write_fixture(directory):
         f.write(CTRL_TEXT)
 
 
-def write_large_fixture(directory, files=40, entries=2000, lines=3000):
-    """A collection that takes half a minute to search: entries file lines
-    that name files distinct files over and over."""
-    names = ["F%04d.TXT" % i for i in range(files)]
-    listed = ["* %-12s generated" % names[i % files] for i in range(entries)]
-    outline = [("Large section", [("All files", listed)])]
-    with open(os.path.join(directory, "KORVELTA.NDX"), "w") as f:
-        f.write(index_text(outline, ["| Large collection"]))
-    body = "".join("filler text number %d without the word\n" % i for i in range(lines))
-    for n in names:
-        with open(os.path.join(directory, n), "w") as f:
-            f.write(body)
-
-
 def write_slow_search_fixture(directory, files=40, entries=2048, lines=4000):
     """A collection whose search for the whole word "absent-word" takes
     seconds whatever the search's speed-ups: every line holds the text many
@@ -176,6 +162,18 @@ class Session:
     def text(self, *keys):
         self.tmux("send-keys", "-t", self.target, "-l", *keys)
         time.sleep(0.03)
+
+    def find(self, text, case_answer="Enter", word_answer="Enter"):
+        """The find command: text typed into the field, then the answers to
+        "Case sensitive search" and "Whole word search" (a key name each)."""
+        self.keys("f")
+        self.wait_text("Find:")
+        self.text(text)
+        self.keys("Enter")
+        self.wait_text("Case sensitive search ? (")
+        self.keys(case_answer)
+        self.wait_text("Whole word search ? (")
+        self.keys(word_answer)
 
     def screen(self):
         return self.tmux("capture-pane", "-p", "-t", self.target)

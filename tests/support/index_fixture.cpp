@@ -9,6 +9,8 @@
 
 #include "index/fatal.h"
 #include "index/index_loader.h"
+#include "index/line_reader.h"
+#include "index/source_lookup.h"
 #include "index/window_table.h"
 
 static void throw_fatal(int code) { throw FatalExit{code}; }
@@ -49,6 +51,14 @@ std::vector<std::string> window_lines(int16_t w) {
   std::vector<std::string> out;
   for (int16_t i = 0; i < window_table[w].count; ++i) out.push_back(window_table[w].lines[i]);
   return out;
+}
+
+std::string first_line_of_source(const char* name) {
+  TextFile* f = open_source_file(name);
+  if (f == nullptr) return "<none>";
+  std::string first = read_line(line_buffer, sizeof line_buffer, f) >= 0 ? line_buffer : "<empty>";
+  text_close(f);
+  return first;
 }
 
 std::string index_with_body(const std::string& body) {

@@ -52,6 +52,10 @@ std::vector<std::string> window_lines(int16_t w);
 // An index made of two header lines, a notes start line and the given body.
 std::string index_with_body(const std::string& body);
 
+// The first line of the source file that the look-up finds for name, or
+// "<none>" when it finds none ("<empty>" for a file without lines).
+std::string first_line_of_source(const char* name);
+
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -102,15 +102,7 @@ class ArchiveTest : public TempDirTest {
     write_file(name, bytes);
     return try_load_index(name);
   }
-  // The first line of the source that name opens, or "<none>".
-  static std::string opened(const char* name) {
-    TextFile* f = open_source_file(name);
-    if (f == nullptr) return "<none>";
-    std::string first =
-        read_line(line_buffer, sizeof line_buffer, f) >= 0 ? line_buffer : "<empty>";
-    text_close(f);
-    return first;
-  }
+  static std::string opened(const char* name) { return first_line_of_source(name); }
 };
 
 // A random collection: file lines that name members in other cases, twins

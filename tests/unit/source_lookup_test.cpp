@@ -25,15 +25,7 @@ class SourceLookupTest : public TempDirTest {
     set_collection_dir("KORVELTA.NDX");
     TempDirTest::TearDown();
   }
-  // The first line of the file that name opens, or "<none>".
-  static std::string opened(const char* name) {
-    TextFile* f = open_source_file(name);
-    if (f == nullptr) return "<none>";
-    std::string first =
-        read_line(line_buffer, sizeof line_buffer, f) >= 0 ? line_buffer : "<empty>";
-    text_close(f);
-    return first;
-  }
+  static std::string opened(const char* name) { return first_line_of_source(name); }
 };
 
 TEST_F(SourceLookupTest, CurrentDirectory) {
