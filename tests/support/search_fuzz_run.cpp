@@ -61,6 +61,5 @@ std::string fuzz_search_run(const uint8_t* data, size_t size, DiffStats* stats) 
   // several times what the search itself did: two searches with them (the
   // second mostly one that goes on after a match) exercise the whole
   // read-ahead at a fraction of the cost.
-  return search_differential(lines, files, chain, (options >> 2) & 3, stats, (options >> 4) & 1,
-                             2);
+  return search_differential(lines, files, chain, (options >> 2) & 3, stats, (options >> 4) & 1, 2);
 }
