@@ -23,6 +23,9 @@
 namespace {
 
 std::string collection_dir;  // empty: the index file was named without a directory
+// The collection was named as its directory: its files are looked up there
+// alone, never in the current directory.
+bool own_folder_only = false;
 std::string index_failure;
 std::string index_shown;  // the index as the last open_index_bytes opened it
 std::string index_entry;  // its name in its directory (a collection in a directory)
@@ -252,6 +255,7 @@ ByteSource* open_index_bytes(const char* index_name) {
     path = join(path, chosen);
     index_shown = path;
   }
+  const bool named_as_directory = path != index_name;
   bool is_archive = false;
   std::string member;
   ByteSource* index = archive_open_index(path.c_str(), &is_archive, &index_failure, &member);
@@ -266,6 +270,7 @@ ByteSource* open_index_bytes(const char* index_name) {
     return index;
   }
   set_collection_dir(path.c_str());
+  own_folder_only = named_as_directory;
   ByteSource* file = byte_source_open_file(path.c_str());
   if (file == nullptr) index_failure = path + ": " + open_failure(path.c_str());
   return file;
@@ -277,6 +282,7 @@ const std::string& index_display_name() { return index_shown; }
 
 void set_collection_dir(const char* index_name) {
   archive_close_collection();
+  own_folder_only = false;
   const char* slash = strrchr(index_name, '/');
   index_entry = slash == nullptr ? index_name : slash + 1;
   if (slash == nullptr) {
@@ -312,6 +318,7 @@ ByteSource* open_source_found(const char* name, SourceFound* found) {
     }
     return member;
   }
+  if (own_folder_only) return open_in(listings[1], collection_dir, name, found);
   SourceFound first;
   if (ByteSource* file = open_in(listings[0], "", name, found != nullptr ? &first : nullptr)) {
     if (found != nullptr) *found = first;
