@@ -200,3 +200,25 @@ TEST_F(TextCheckTest, InAnArchiveAndADirectory) {
 }
 
 }  // namespace
+
+// Members that could not be read in full are findings: a damaged one (its
+// CRC changed), an encrypted one.
+TEST_F(TextCheckTest, DamagedAndUnreadableMembers) {
+  const std::string index =
+      index_with_body("\n/***/\n S\n/***/\n/===/\n G\n/===/\n* A.C  a\n* B.C  b\n* E.C  e\n");
+  std::vector<ZipMemberSpec> members = {{"KORVELTA.NDX", index},
+                                        {"A.C", "a\n"},
+                                        {"B.C", "b one\nb two\n", false},
+                                        {"E.C", "secret\n", true, 0100644, true}};
+  std::string zip = build_zip(members);
+  const size_t at = central_header(zip, "B.C");
+  ASSERT_NE(at, std::string::npos);
+  zip[at + 16] = char(zip[at + 16] ^ 1);
+  write_file("COLL.ZIP", zip);
+  const Ran r = check("COLL.ZIP");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "COLL.ZIP/KORVELTA.NDX:12: \"B.C\": a damaged archive member (its data fail their "
+            "check, are cut short or out of reach): read up to the damage\n"
+            "COLL.ZIP/KORVELTA.NDX:13: \"E.C\": the member is encrypted\n");
+}
