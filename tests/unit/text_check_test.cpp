@@ -206,15 +206,11 @@ TEST_F(TextCheckTest, InAnArchiveAndADirectory) {
 TEST_F(TextCheckTest, DamagedAndUnreadableMembers) {
   const std::string index =
       index_with_body("\n/***/\n S\n/***/\n/===/\n G\n/===/\n* A.C  a\n* B.C  b\n* E.C  e\n");
-  std::vector<ZipMemberSpec> members = {{"KORVELTA.NDX", index},
-                                        {"A.C", "a\n"},
-                                        {"B.C", "b one\nb two\n", false},
-                                        {"E.C", "secret\n", true, 0100644, true}};
-  std::string zip = build_zip(members);
-  const size_t at = central_header(zip, "B.C");
-  ASSERT_NE(at, std::string::npos);
-  zip[at + 16] = char(zip[at + 16] ^ 1);
-  write_file("COLL.ZIP", zip);
+  const std::vector<ZipMemberSpec> members = {{"KORVELTA.NDX", index},
+                                              {"A.C", "a\n"},
+                                              {"B.C", "b one\nb two\n", false},
+                                              {"E.C", "secret\n", true, 0100644, true}};
+  write_file("COLL.ZIP", build_zip_with_bad_crc(members, "B.C"));
   const Ran r = check("COLL.ZIP");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,

@@ -192,15 +192,11 @@ namespace {
 // its lines, then the marker) and an encrypted one beside a good one.
 void write_troubled_zip() {
   const std::string index = build_index({{"S", {{"G", {"* A.C  a", "* B.C  b", "* E.C  e"}}}}});
-  std::vector<ZipMemberSpec> members = {{"KORVELTA.NDX", index},
-                                        {"A.C", "a Damaged archive line\n"},
-                                        {"B.C", "b one\nb Damaged two\n", false},
-                                        {"E.C", "secret Damaged\n", true, 0100644, true}};
-  std::string zip = build_zip(members);
-  const size_t at = central_header(zip, "B.C");
-  ASSERT_NE(at, std::string::npos);
-  zip[at + 16] = char(zip[at + 16] ^ 1);
-  write_file("COLL.ZIP", zip);
+  const std::vector<ZipMemberSpec> members = {{"KORVELTA.NDX", index},
+                                              {"A.C", "a Damaged archive line\n"},
+                                              {"B.C", "b one\nb Damaged two\n", false},
+                                              {"E.C", "secret Damaged\n", true, 0100644, true}};
+  write_file("COLL.ZIP", build_zip_with_bad_crc(members, "B.C"));
 }
 
 }  // namespace
