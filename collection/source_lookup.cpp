@@ -198,8 +198,8 @@ bool choose_dir_index(const std::string& dir, std::string* chosen) {
     index_failure = strerror(errno);
     return false;
   }
-  std::string korvelta, ndx;
-  int ndx_count = 0;
+  std::string korvelta;
+  std::vector<std::string> ndx;
   while (dirent* entry = readdir(d)) {
     const std::string name = entry->d_name;
     const std::string key = folded(entry->d_name);
@@ -210,8 +210,7 @@ bool choose_dir_index(const std::string& dir, std::string* chosen) {
     if (wanted) {
       if (korvelta.empty() || name < korvelta) korvelta = name;
     } else {
-      ++ndx_count;
-      ndx = name;
+      ndx.push_back(name);
     }
   }
   closedir(d);
@@ -219,12 +218,17 @@ bool choose_dir_index(const std::string& dir, std::string* chosen) {
     *chosen = korvelta;
     return true;
   }
-  if (ndx_count == 1) {
-    *chosen = ndx;
+  if (ndx.size() == 1) {
+    *chosen = ndx[0];
     return true;
   }
   index_failure = "no KORVELTA.NDX or single .NDX in " + dir;
-  if (ndx_count > 1) index_failure += " (" + std::to_string(ndx_count) + " .NDX files)";
+  if (ndx.size() > 1) {
+    std::sort(ndx.begin(), ndx.end());
+    index_failure += " (" + std::to_string(ndx.size()) + " .NDX files:";
+    for (size_t i = 0; i < ndx.size(); ++i) index_failure += (i == 0 ? " " : ", ") + ndx[i];
+    index_failure += ")";
+  }
   return false;
 }
 

@@ -239,7 +239,7 @@ TEST_F(AppCliTest, MissingIndex) {
        "brevadok: no KORVELTA.NDX or single .NDX in empty\n"},
       {{"two"},
        "Error: can't read index file two\n",
-       "brevadok: no KORVELTA.NDX or single .NDX in two (2 .NDX files)\n"},
+       "brevadok: no KORVELTA.NDX or single .NDX in two (2 .NDX files: A.NDX, b.ndx)\n"},
       {{"/dev/null"},
        "Error: can't read index file /dev/null\n",
        "brevadok: /dev/null: not a regular file\n"},

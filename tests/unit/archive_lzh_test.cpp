@@ -208,11 +208,30 @@ TEST_F(LzhTest, NamesThatClimbOutAreNotTheFoldersFiles) {
     rename_member(lzh, "ABzUP.C", "../UP.C");
     rename_member(lzh, "ABzUP2.C", "..\\UP2.C");
     write_file(archive, lzh);
-    ASSERT_NE(run("lhasa l " + archive).find("up2.c"), std::string::npos) << run("lhasa l " + archive);
+    ASSERT_NE(run("lhasa l " + archive).find("up2.c"), std::string::npos)
+        << run("lhasa l " + archive);
     LoadResult r = try_load_index(archive.c_str());
     ASSERT_TRUE(r.ok) << archive << ": " << r.message;
     EXPECT_EQ(first_line_of_source("IN.C"), "inside") << archive;
     EXPECT_EQ(first_line_of_source("UP.C"), "<none>") << archive;
     EXPECT_EQ(first_line_of_source("UP2.C"), "<none>") << archive;
   }
+}
+
+// Names in lower case, as tools after DOS stored them: an LZH name's case
+// tells nothing, so a name found only without regard to case is found as
+// any other (no --check finding), which a ZIP member's case still gives.
+TEST_F(LzhTest, NamesFoundWithoutRegardToCaseAreNoFinding) {
+  ASSERT_EQ(mkdir("d", 0755), 0);
+  write_file("d/KORVELTA.NDX", index_text("lower", "* UPPER.C\n"));
+  write_file("d/upper.c", "lower case name\n");
+  pack("d", "2", {"KORVELTA.NDX", "upper.c"}, "LOW.LZH");
+  LoadResult r = try_load_index("LOW.LZH");
+  ASSERT_TRUE(r.ok) << r.message;
+  SourceFound found;
+  ByteSource* source = open_source_found("UPPER.C", &found);
+  ASSERT_NE(source, nullptr);
+  byte_source_close(source);
+  EXPECT_EQ(found.entry, "upper.c");
+  EXPECT_FALSE(found.folded);
 }

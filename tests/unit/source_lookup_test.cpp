@@ -191,7 +191,9 @@ TEST_F(SourceLookupTest, DirectoryIndex) {
       {{"korvelta.ndx", "KORVELTA.NDX", "Korvelta.Ndx", "A.NDX"}, "d/KORVELTA.NDX"},
       {{"korvelta.ndx", "A.NDX"}, "d/korvelta.ndx"},
       {{"other.Ndx", "README"}, "d/other.Ndx"},
-      {{"A.NDX", "B.ndx"}, "no KORVELTA.NDX or single .NDX in d (2 .NDX files)"},
+      {{"B.ndx", "A.NDX"}, "no KORVELTA.NDX or single .NDX in d (2 .NDX files: A.NDX, B.ndx)"},
+      {{"c.ndx", "B.ndx", "A.NDX", "README"},
+       "no KORVELTA.NDX or single .NDX in d (3 .NDX files: A.NDX, B.ndx, c.ndx)"},
       {{"README", "NDX", ".NDX.C"}, "no KORVELTA.NDX or single .NDX in d"},
   };
   for (const Case& c : cases) {
