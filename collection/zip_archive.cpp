@@ -311,7 +311,8 @@ ByteSource* zip_open_member(Archive* base, uint64_t index, const char** problem)
     route = zip_libarchive_open;
   }
   if (route == nullptr) {
-    *problem = method_problem(e.method);
+    const char* missing = zip_libarchive_missing(e.method);
+    *problem = missing != nullptr ? missing : method_problem(e.method);
     return nullptr;
   }
   ZipMemberView view;
