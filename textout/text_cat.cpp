@@ -1,4 +1,6 @@
 // --cat: one file of the collection, as the viewer holds it or as stored.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,10 +28,11 @@ int run_cat(const TextArgs& args) {
   // A file that is there but cannot be read is trouble, as for grep.
   if (source == nullptr) {
     if (!args.no_messages)
-      fprintf(stderr, "brevadok: %s: %s\n", args.operand.c_str(), source_miss_text(found).c_str());
+      fprintf(stderr, "brevadok: %s: %s\n", err_form(args.operand).c_str(),
+              err_form(source_miss_text(found)).c_str());
     return found.miss == SOURCE_UNREADABLE ? TEXT_EXIT_TROUBLE : 1;
   }
-  out_begin(utf8);
+  out_begin(stream_form(STDOUT_FILENO));
   if (args.raw) {
     char buffer[64 * 1024];
     long got;
@@ -39,7 +42,7 @@ int run_cat(const TextArgs& args) {
     if (got < 0) {
       out_flush();
       if (!args.no_messages)
-        fprintf(stderr, "brevadok: %s: %s\n", args.operand.c_str(),
+        fprintf(stderr, "brevadok: %s: %s\n", err_form(args.operand).c_str(),
                 got == BYTE_SOURCE_DAMAGED ? DAMAGED_MEMBER_TEXT : "read error");
       return TEXT_EXIT_TROUBLE;
     }
@@ -49,7 +52,7 @@ int run_cat(const TextArgs& args) {
     if (viewer_damaged()) {
       out_flush();
       if (!args.no_messages)
-        fprintf(stderr, "brevadok: %s: %s\n", args.operand.c_str(), DAMAGED_MEMBER_TEXT);
+        fprintf(stderr, "brevadok: %s: %s\n", err_form(args.operand).c_str(), DAMAGED_MEMBER_TEXT);
       return TEXT_EXIT_TROUBLE;
     }
   }

@@ -115,7 +115,8 @@ void unread(void* context, int16_t file_line, const std::string& why) {
   if (g.args->no_messages) return;
   char name[13];
   file_line_name(file_line, name);
-  fprintf(stderr, "brevadok: %s: %s\n", out_form(name).c_str(), why.c_str());
+  fprintf(stderr, "brevadok: %s: %s\n", name_in_form(name, stream_form(STDERR_FILENO)).c_str(),
+          err_form(why).c_str());
 }
 
 bool color_wanted(ColorWhen when) {
@@ -143,7 +144,7 @@ int run_grep(const TextArgs& args) {
     return TEXT_EXIT_TROUBLE;
   }
   load_text_collection(args.collection);
-  out_begin(utf8);
+  out_begin(stream_form(STDOUT_FILENO));
   query.unread = unread;
   GrepOut g{&args, &query, color_wanted(args.color), -1, 0, {}};
   const long lines = grep_collection(query, found, &g);

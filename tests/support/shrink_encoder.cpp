@@ -2,9 +2,9 @@
 // step ahead: an entry is made when the code after it is sent, where the
 // decompressor makes it when it reads that code, and partial clears free
 // what the decompressor frees: every code of the whole table that is no
-// other entry's prefix, as the description says (collection/zip_shrink.cpp
-// gives the rules; unzip reads only the streams where its narrower clear
-// frees the same codes).
+// other entry's prefix, as the description says
+// (collection/zip/zip_shrink.cpp gives the rules; unzip reads only the streams where its narrower
+// clear frees the same codes).
 #include "tests/support/shrink_encoder.h"
 
 #include <cstdint>
