@@ -1,13 +1,12 @@
 // The viewer's rows: the line each shows, and the line of the file and the
 // piece of it that is, for lines read in 255-character pieces, lines read
 // whole and the marker.
-#include "browser/viewer_rows.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "browser/viewer_rows.h"
 #include "index/reading_rules.h"
 #include "index/window_table.h"
 #include "screen/screen.h"
@@ -27,8 +26,8 @@ std::string rows_of(int first, int count) {
   std::string out;
   for (const ViewerRow& r : rows) {
     if (!out.empty()) out += ' ';
-    out += std::to_string(r.line) + ":" + std::to_string(r.file_line) + "/" +
-           std::to_string(r.piece);
+    out +=
+        std::to_string(r.line) + ":" + std::to_string(r.file_line) + "/" + std::to_string(r.piece);
   }
   return out;
 }
@@ -40,9 +39,9 @@ class ViewerRowsTest : public BrowserTest {
     // A line of 600 characters (three pieces), one of exactly 255 (a full
     // piece and an empty one), one whose first piece holds a NUL (its text
     // ends there, the piece is full all the same), one of 256.
-    std::string pieces = "short\n" + std::string(600, 'x') + "\nafter\n" +
-                         std::string(255, 'y') + "\n" + std::string("n\0", 2) +
-                         std::string(300, 'z') + "\n" + std::string(256, 'w') + "\nend\n";
+    std::string pieces = "short\n" + std::string(600, 'x') + "\nafter\n" + std::string(255, 'y') +
+                         "\n" + std::string("n\0", 2) + std::string(300, 'z') + "\n" +
+                         std::string(256, 'w') + "\nend\n";
     write_file("P.C", pieces);
     std::string many;
     for (int i = 1; i <= 5000; ++i) many += "line " + std::to_string(i) + "\n";
