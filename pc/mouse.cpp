@@ -8,7 +8,6 @@ namespace pc {
 namespace {
 
 constexpr uint16_t MOUSE_BUTTONS = 3;
-constexpr uint16_t LAST_EVENT = 0x00E0;
 
 MouseEvent last_event;
 int wheel_since_read = 0;  // the steps AX=0003h has not reported yet
@@ -46,7 +45,7 @@ void mouse_service(Regs& r) {
       r.cx = pixels(last_event.col);
       r.dx = pixels(last_event.row);
       break;
-    case LAST_EVENT:
+    case MOUSE_LAST_EVENT:
       r.ax = last_event.events;
       r.set_bl(last_event.buttons);
       r.set_bh(uint8_t(last_event.wheel));

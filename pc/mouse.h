@@ -34,6 +34,9 @@ constexpr uint16_t MOUSE_MIDDLE_DOWN = 0x0020;
 constexpr uint16_t MOUSE_MIDDLE_UP = 0x0040;
 constexpr uint16_t MOUSE_WHEEL = 0x0080;
 
+// The function number of AX=00E0h.
+constexpr uint16_t MOUSE_LAST_EVENT = 0x00E0;
+
 // The virtual pixels of a cell in each direction.
 constexpr int MOUSE_CELL = 8;
 // The largest column or row a place keeps (its pixels fit in 16 bits).
