@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "browser/navigation.h"
 #include "browser/screen_clip.h"
 #include "browser/search.h"
 #include "browser/view_options.h"
@@ -175,7 +176,7 @@ void show_match_columns() {
   h = (h + SCROLL_STEP - 1) / SCROLL_STEP * SCROLL_STEP;
   if (h > first) h = first - first % SCROLL_STEP;
   if (h < 0) h = 0;
-  const int64_t most = viewer_rows_by_options() ? viewer_hoffset_limit() : 256 - v.inner_width;
-  if (h > most) h = most < 0 ? 0 : most;
+  const int64_t most = hoffset_limit(WIN_VIEWER);
+  if (h > most) h = most;
   v.hoffset = int32_t(h);
 }
