@@ -9,6 +9,8 @@
 // over on its bytes alone counts as examined to its end), or that line
 // itself (backwards, so that the next P goes on with the line above it), with
 // search_col -1, so that the next N begins at that line's first character.
+#include "browser/search_run.h"
+
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -16,7 +18,6 @@
 #include "browser/layout.h"
 #include "browser/screen_resize.h"
 #include "browser/search.h"
-#include "browser/search_run.h"
 #include "browser/status_bar.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
@@ -120,8 +121,8 @@ bool scan_viewer(int32_t col, bool text_absent, End* end) {
 End search_files() {
   const bool back = search_run.back;
   const int16_t files = window_table[WIN_FILES].count;
-  const int16_t from = back ? int16_t((search_file == -1 ? files : search_file) - 1)
-                            : int16_t(search_file + 1);
+  const int16_t from =
+      back ? int16_t((search_file == -1 ? files : search_file) - 1) : int16_t(search_file + 1);
   const int16_t count = back ? int16_t(from + 1) : int16_t(files - from);
   if (count <= 0) return End::COLLECTION;
   auto file_at = [&](int16_t j) { return int16_t(back ? from - j : from + j); };
