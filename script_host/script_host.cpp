@@ -158,10 +158,14 @@ uint16_t ScriptHost::desqview_shadow_segment(uint16_t /*seg*/) { return shadow_s
 
 void ScriptHost::service_called(uint8_t n, const Regs& in) { log.push_back(ServiceCall{n, in}); }
 
-int ScriptHost::run_program(const char* const* argv, std::string* error) {
+int ScriptHost::run_program(const char* const* argv, const char* const* leftovers,
+                            std::string* error) {
   std::vector<std::string> args;
   for (const char* const* a = argv; *a != nullptr; ++a) args.emplace_back(*a);
   programs_run.push_back(args);
+  std::vector<std::string> paths;
+  for (const char* const* p = leftovers; p != nullptr && *p != nullptr; ++p) paths.emplace_back(*p);
+  leftovers_given.push_back(paths);
   if (run_hook != nullptr) run_hook(args);
   if (program_status == -1) *error = program_error;
   return program_status;

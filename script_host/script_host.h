@@ -82,7 +82,9 @@ class ScriptHost : public Host {
   // run_program records each command it is given and answers with
   // program_status (and program_error when that is -1); run_hook, when
   // set, runs first, as the program would (it may change files).
-  int run_program(const char* const* argv, std::string* error) override;
+  int run_program(const char* const* argv, const char* const* leftovers,
+                  std::string* error) override;
+  std::vector<std::vector<std::string>> leftovers_given;
   std::vector<std::vector<std::string>> programs_run;
   int program_status = 0;
   std::string program_error;

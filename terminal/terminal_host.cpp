@@ -83,7 +83,8 @@ class TerminalHost : public Host {
   BiosKey take_key() override;
   void release_slice(uint8_t service) override;
   void video_mode_set(uint8_t mode) override;
-  int run_program(const char* const* argv, std::string* error) override;
+  int run_program(const char* const* argv, const char* const* leftovers,
+                  std::string* error) override;
 
  private:
   void wait_for_input();
@@ -219,7 +220,11 @@ void TerminalHost::suspend() {
   present(precise_now(), true);
 }
 
-int TerminalHost::run_program(const char* const* argv, std::string* error) {
+int TerminalHost::run_program(const char* const* argv, const char* const* leftovers,
+                              std::string* error) {
+  // Until the screen is back: a signal or a terminal that has gone away
+  // ends the process on the way, and the leftovers must not outlive it.
+  set_leftovers(leftovers);
   give_terminal_back();
   const int status = run_in_foreground(fd_, argv, error);
   // The stops and continues it went through are over; a resize is followed
@@ -228,6 +233,7 @@ int TerminalHost::run_program(const char* const* argv, std::string* error) {
   take_terminal();
   follow_size(true);
   present(precise_now(), true);
+  set_leftovers(nullptr);
   return status;
 }
 
