@@ -100,6 +100,7 @@ class Matcher {
   // also finds matches that overlap), its end for a pattern (one past an
   // empty match, as grep and less do).
   virtual size_t next_from(MatchSpan m) const = 0;
+  // What every match must contain (MatchRequired, above).
   virtual MatchRequired required() const = 0;
   // True when matching a clean file's bytes (its stored lines with the line
   // feeds between them, each CR of a CR LF before its line feed) finds
