@@ -66,8 +66,8 @@ bool any_line_matches(const Matcher& m, const std::vector<std::string>& lines) {
 
 // The bytes read in pieces of random size into a buffer of 'room' bytes,
 // the front dropped when it is full, as the read-ahead does.
-PrefilterVerdict feed(const std::string& bytes, const KeptText& kept, const Matcher& m,
-                      size_t room, std::mt19937& rng) {
+PrefilterVerdict feed(const std::string& bytes, const KeptText& kept, const Matcher& m, size_t room,
+                      std::mt19937& rng) {
   std::vector<uint8_t> buf(room);
   Prefilter filter;
   size_t size = 0, pos = 0;
