@@ -71,7 +71,8 @@ struct MatchSpan {
 // literals (each at least one byte, each with its own case rule, none with
 // whole-word bounds). known false: nothing is known, any text may hold a
 // match; known with count 0: nothing matches. The literals belong to the
-// matcher and live as long as it.
+// matcher and live as long as it; one longer than a MatchText holds may
+// stand as its first 80 bytes, which every match that holds it holds too.
 struct MatchRequired {
   bool known = false;
   const MatchText* any_of = nullptr;

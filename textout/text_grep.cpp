@@ -58,7 +58,7 @@ struct Whole {
 
 // The lines of a clean file (all its bytes in w) that hold a match, by
 // matching its bytes as the pre-filter does; false if the file is not a
-// clean one (nothing found then).
+// clean one or the matcher cannot match bytes (nothing found then).
 bool grep_clean(const Matcher& m, const KeptText& kept, const Whole& w, int16_t k, GrepFound found,
                 void* context, long* lines) {
   if (!m.finds_in_bytes()) return false;
