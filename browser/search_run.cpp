@@ -86,15 +86,16 @@ int32_t past_every_line() {
 // Scans the viewer's lines from search_line on, towards the search's end of
 // the file; in the first of them only the places from index 'col' on
 // (backwards: before it). With text_absent the lines the file holds cannot
-// match and only the marker lines are looked at. True when the search ends
-// here (a match, or Esc).
+// match and only the marker lines are looked at (of those, the ones that are
+// matched at all: viewer_line_matched). True when the search ends here (a
+// match, or Esc).
 bool scan_viewer(int32_t col, bool text_absent, End* end) {
   const Window& viewer = window_table[WIN_VIEWER];
   const bool back = search_run.back;
   while (back ? search_line >= 0 : search_line < viewer.count) {
     const char* line = viewer.lines[search_line];
     LineMatch at;
-    if (!text_absent || is_viewer_marker(line)) {
+    if ((!text_absent || is_viewer_marker(line)) && viewer_line_matched(line)) {
       const int32_t len = viewer_line_length(search_line);
       at = back ? find_last_in_text(line, len, col) : find_in_text(line, len, col);
     }
