@@ -16,6 +16,7 @@ const char reading_options_text[] =
     "  --whole-files    read files whole: every line, in one piece, NULs shown\n"
     "  --quick-find     find asks only for the text (capitals: case counts)\n"
     "  --messages       say when a search finds nothing; scroll a hit into view\n"
+    "  --regex          the find text is a regular expression (RE2's, as grep -E)\n"
     "  --no-tabs, --no-line-numbers, ...  switch one off again\n";
 
 namespace {
@@ -30,6 +31,7 @@ const Flag flags[] = {
     {"whole-files", &whole_files},
     {"quick-find", &view_options.quick_find},
     {"messages", &view_options.messages},
+    {"regex", &view_options.regex},
 };
 
 // The other options of the command line, left to their own rules.

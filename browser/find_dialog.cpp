@@ -1,4 +1,6 @@
 // The find dialog on the status row, and the find (F) and next (N) commands.
+#include <cstring>
+
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"
 #include "browser/screen_resize.h"
@@ -9,8 +11,23 @@
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 
-// The find text's greatest length, which is also its field's width.
+// The find text's greatest length, which is also its field's width; the
+// field ends in the same column whatever its label.
 static constexpr int16_t FIND_FIELD = 72;
+
+static int16_t find_field_width() {
+  return int16_t(FIND_FIELD - (find_field_col() - FIND_FIELD_COL));
+}
+
+// A pattern that does not compile: why, on the status row, until a key;
+// then the field again with the text, which that key edits.
+static void ask_again_while_faulty() {
+  while (find_len > 0 && view_options.regex && search_pattern_error() != nullptr) {
+    draw_status_message(search_pattern_error());
+    find_len = edit_text_after_message(uint8_t(find_field_col()), status_row(), STATUS_ATTR,
+                                       find_text, find_field_width(), draw_find_label);
+  }
+}
 
 // Whether the field has the status row (its label in front of it), or a
 // question (on a cleared row).
@@ -31,7 +48,11 @@ void find_dialog() {
   dialog_resized = find_dialog_resized;
   editing = true;
   draw_find_label();
-  find_len = edit_text(FIND_FIELD_COL, status_row(), STATUS_ATTR, find_text, FIND_FIELD);
+  // A text longer than the field (from a search without --regex) is cut to it.
+  if (strlen(find_text) > size_t(find_field_width())) find_text[find_field_width()] = '\0';
+  find_len = edit_text(uint8_t(find_field_col()), status_row(), STATUS_ATTR, find_text,
+                       find_field_width());
+  ask_again_while_faulty();
   editing = false;
   if (find_len > 0 && view_options.quick_find) {
     // Only the text is asked for: a capital letter in it makes case count.
@@ -90,14 +111,22 @@ void find_command() {
   next_command();
 }
 
+// A pattern that does not compile (the regex option switched on under an
+// old text) searches nothing and says why.
+static bool pattern_faulty() {
+  if (search_pattern_error() == nullptr) return false;
+  draw_status_message(search_pattern_error());
+  return true;
+}
+
 void next_command() {
-  if (find_len <= 0) return;
+  if (find_len <= 0 || pattern_faulty()) return;
   search_next();
   show_search_result();
 }
 
 void prev_command() {
-  if (find_len <= 0) return;
+  if (find_len <= 0 || pattern_faulty()) return;
   search_prev();
   show_search_result();
 }

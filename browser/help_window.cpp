@@ -51,6 +51,7 @@ const OptionLine option_lines[] = {
     {'W', "--whole-files", &whole_files},
     {'Q', "--quick-find", &view_options.quick_find},
     {'M', "--messages", &view_options.messages},
+    {'R', "--regex", &view_options.regex},
 };
 
 constexpr int KEY_ROWS = int(sizeof key_lines / sizeof key_lines[0]);
@@ -127,7 +128,7 @@ const KeyCommand help_key_table[] = {
     {'T', toggle_tabs},         {'t', toggle_tabs},        {'L', toggle_line_numbers},
     {'l', toggle_line_numbers}, {'W', toggle_whole_files}, {'w', toggle_whole_files},
     {'Q', toggle_quick_find},   {'q', toggle_quick_find},  {'M', toggle_messages},
-    {'m', toggle_messages},
+    {'m', toggle_messages},     {'R', toggle_regex},       {'r', toggle_regex},
 };
 
 }  // namespace

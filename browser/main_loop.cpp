@@ -52,6 +52,8 @@ const KeyCommand key_table[] = {
     {'q', toggle_quick_find},
     {'M', toggle_messages},
     {'m', toggle_messages},
+    {'R', toggle_regex},
+    {'r', toggle_regex},
     {'V', hand_out_command},
     {'v', hand_out_command},
 };

@@ -34,3 +34,5 @@ void toggle_whole_files() {
 void toggle_quick_find() { view_options.quick_find = !view_options.quick_find; }
 
 void toggle_messages() { view_options.messages = !view_options.messages; }
+
+void toggle_regex() { view_options.regex = !view_options.regex; }

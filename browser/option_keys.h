@@ -1,5 +1,5 @@
 #pragma once
-// The keys that switch a reading option at run time (T, L, W, Q, M).
+// The keys that switch a reading option at run time (T, L, W, Q, M, R).
 
 void toggle_tabs();
 void toggle_line_numbers();
@@ -7,3 +7,6 @@ void toggle_line_numbers();
 void toggle_whole_files();
 void toggle_quick_find();
 void toggle_messages();
+// The find text taken as a regular expression, or as a literal again; the
+// match shown stays, and N goes on from it by the new rule.
+void toggle_regex();

@@ -3,9 +3,9 @@
 
 #include "index/reading_rules.h"
 
-ViewOptions view_options = {0, TAB_WIDTH_DEFAULT, 0, 0, 0};
+ViewOptions view_options = {0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0};
 
 void reset_view_options() {
-  view_options = ViewOptions{0, TAB_WIDTH_DEFAULT, 0, 0, 0};
+  view_options = ViewOptions{0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0};
   whole_files = 0;
 }

@@ -313,7 +313,8 @@ class HelpTest : public BrowserTest {
             " L  --line-numbers    off",
             " W  --whole-files     off",
             " Q  --quick-find      off",
-            std::string(" M  --messages        ") + messages};
+            std::string(" M  --messages        ") + messages,
+            " R  --regex           off"};
   }
 };
 
@@ -366,7 +367,7 @@ TEST_F(HelpTest, At40x25) {
             "     1-40:17\n"
             " 22 |║  M  --messages        off            ║|\n"
             "     1-40:17\n"
-            " 23 |║                                      ║|\n"
+            " 23 |║  R  --regex           off            ║|\n"
             "     1-40:17\n"
             " 24 |╚══════════════════════════════════════╝|\n"
             "     1-40:17\n"
@@ -417,10 +418,10 @@ TEST_F(HelpTest, EscReturnsAndTogglesShow) {
 TEST_F(HelpTest, ScrollsOnALowScreen) {
   open(collection, 40, 13);
   press({'?', KEY_END});
-  EXPECT_EQ(host->row_text(11), row40(" M  --messages        off"));
-  // Two down, a page (to the last full page: 21 lines, 10 rows), one up.
+  EXPECT_EQ(host->row_text(11), row40(" R  --regex           off"));
+  // Two down, a page (to the last full page: 22 lines, 10 rows), one up.
   press({'?', KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_UP});
-  EXPECT_EQ(host->row_text(2), row40(" N             next match"));
+  EXPECT_EQ(host->row_text(2), row40(" P             previous match"));
 }
 
 // F10 quits as Alt-X does, also from the help.

@@ -133,9 +133,13 @@ TEST(RegexMatch, FindsFromAPlaceWithTheLineAroundIt) {
 TEST(RegexMatch, FoldsTheAsciiLettersOnly) {
   const auto m = must_make("caf\xE9[a-c\xC0-\xC1]", true);
   for (const auto& [line, found] : std::vector<std::pair<std::string, bool>>{
-           {"CAF\xE9" "B", true},
+           {"CAF\xE9"
+            "B",
+            true},
            {"caf\xE9\xC0", true},
-           {"Caf\xC9" "b", false},  // E9h and C9h are other characters in code page 437
+           {"Caf\xC9"
+            "b",
+            false},  // E9h and C9h are other characters in code page 437
            {"caf\xE9\xE0", false},
        })
     EXPECT_EQ(m->find(bytes(line), line.size(), 0, line.size() + 1).found(), found) << line;
@@ -188,8 +192,13 @@ TEST(RegexMatch, RequiresWhatEveryMatchContains) {
   EXPECT_FALSE(known(""));
 
   std::mt19937 rng(4);
-  const char* patterns[] = {"mov\\s+ah,\\s*4ch", "(push|pop)\\s+bp", "abc|bcd", "xyz(ab)+w",
-                            "Q[rR]st?uvw", "\xC9" "AB\xE9+"};
+  const char* patterns[] = {"mov\\s+ah,\\s*4ch",
+                            "(push|pop)\\s+bp",
+                            "abc|bcd",
+                            "xyz(ab)+w",
+                            "Q[rR]st?uvw",
+                            "\xC9"
+                            "AB\xE9+"};
   const std::string abc = "movah,4c pushpbdxyzwQrRstuvABC\xE9\xC9";
   for (const char* p : patterns) {
     for (const bool ignore_case : {false, true}) {
