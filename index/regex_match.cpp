@@ -397,14 +397,31 @@ class RegexMatcher final : public Matcher {
 
 std::unique_ptr<Matcher> make_regex_matcher(const char* pattern, size_t n, bool ignore_case,
                                             bool whole_word, std::string* error) {
-  Rewrite w{pattern, pattern + n, ignore_case, {}, {}};
-  w.run();
-  if (!w.error.empty()) {
-    *error = w.error;
-    return nullptr;
+  return make_regex_matcher(std::vector<std::string>{std::string(pattern, n)}, ignore_case,
+                            whole_word, error);
+}
+
+std::unique_ptr<Matcher> make_regex_matcher(const std::vector<std::string>& patterns,
+                                            bool ignore_case, bool whole_word, std::string* error) {
+  // Each rewritten and compiled on its own, so that none can reach into
+  // another once they stand side by side.
+  std::string all;
+  for (size_t i = 0; i < patterns.size(); ++i) {
+    const std::string& p = patterns[i];
+    Rewrite w{p.data(), p.data() + p.size(), ignore_case, {}, {}};
+    w.run();
+    if (w.error.empty()) {
+      const RE2 alone(w.out, options());
+      if (!alone.ok()) w.error = error_text(alone.error_code());
+    }
+    if (!w.error.empty()) {
+      *error = patterns.size() > 1 ? "pattern " + std::to_string(i + 1) + ": " + w.error : w.error;
+      return nullptr;
+    }
+    all += (i == 0 ? "(?:" : "|(?:") + w.out + ")";
   }
-  auto m = std::make_unique<RegexMatcher>(w.out, whole_word);
-  // The pattern's own fault first: the whole-word forms wrap it.
+  if (patterns.size() == 1) all = all.substr(3, all.size() - 4);
+  auto m = std::make_unique<RegexMatcher>(all, whole_word);
   if (!m->ok()) {
     *error = error_text(m->error_code());
     return nullptr;

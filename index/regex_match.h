@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "index/text_match.h"
 
@@ -17,6 +18,11 @@
 // pattern that does not compile, a back-reference, the (?i) flag).
 std::unique_ptr<Matcher> make_regex_matcher(const char* pattern, size_t n, bool ignore_case,
                                             bool whole_word, std::string* error);
+// The matcher of any of several patterns (grep's -e, each as grep takes
+// it): a match of one of them. Each must compile on its own; *error names
+// the first that does not (its number from 1, when there are several).
+std::unique_ptr<Matcher> make_regex_matcher(const std::vector<std::string>& patterns,
+                                            bool ignore_case, bool whole_word, std::string* error);
 
 // The pattern that matches exactly the n bytes of text (for literals that
 // the literal matcher cannot take: several at once, or longer ones).

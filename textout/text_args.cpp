@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -55,19 +56,50 @@ bool color_option(const char* arg, ColorWhen* when, bool* bad) {
   return true;
 }
 
-// -i, -w, -c, -l, -s, also together (-iw); false if arg is anything else.
+// -i, -w, -c, -l, -s, -E, -F, -v, -o, also together (-iw); false if arg is
+// anything else.
 bool grep_flags(const char* arg, TextArgs* a) {
   if (arg[0] != '-' || arg[1] == '\0' || arg[1] == '-') return false;
   for (const char* p = arg + 1; *p != '\0'; ++p)
-    if (strchr("iwcls", *p) == nullptr) return false;
+    if (strchr("iwclsEFvo", *p) == nullptr) return false;
   for (const char* p = arg + 1; *p != '\0'; ++p) {
     if (*p == 'i') a->ignore_case = true;
     if (*p == 'w') a->whole_word = true;
     if (*p == 'c') a->count = true;
     if (*p == 'l') a->names_only = true;
     if (*p == 's') a->no_messages = true;
+    if (*p == 'E' || *p == 'F') a->regex = *p == 'E';
+    if (*p == 'v') a->invert = true;
+    if (*p == 'o') a->only_matching = true;
   }
   return true;
+}
+
+// -e PATTERN, -A N, -B N, -C N, the value also joined (-A2, -efoo): the
+// arguments taken (1 or 2), 0 if arg is none of them; a bad value is an
+// error.
+int grep_valued(int argc, const char* const* argv, int i, TextArgs* a) {
+  const char* arg = argv[i];
+  if (arg[0] != '-' || strchr("eABC", arg[1]) == nullptr || arg[1] == '\0') return 0;
+  const char* value = arg[2] != '\0' ? arg + 2 : i + 1 < argc ? argv[i + 1] : nullptr;
+  const int taken = arg[2] != '\0' ? 1 : 2;
+  if (value == nullptr) {
+    a->error = std::string(arg) + " needs " + (arg[1] == 'e' ? "a PATTERN" : "a number of lines");
+    return taken;
+  }
+  if (arg[1] == 'e') {
+    a->patterns.push_back(value);
+    return taken;
+  }
+  char* end = nullptr;
+  const long n = strtol(value, &end, 10);
+  if (*value < '0' || *value > '9' || *end != '\0' || n > 1000000) {
+    a->error = std::string("-") + arg[1] + " wants a number of lines, not " + value;
+    return taken;
+  }
+  if (arg[1] != 'B') a->after = int(n);
+  if (arg[1] != 'A') a->before = int(n);
+  return taken;
 }
 
 }  // namespace
@@ -104,6 +136,13 @@ TextArgs parse_text_args(int argc, const char* const* argv) {
       continue;
     }
     if (command_of(arg) != nullptr) continue;
+    if (a.kind == TEXT_GREP) {
+      const int taken = grep_valued(argc, argv, i, &a);
+      if (taken > 0) {
+        i += taken - 1;
+        continue;
+      }
+    }
     bool bad = false;
     TextArgs flags;
     const bool grep_only = grep_flags(arg, &flags) || color_option(arg, &flags.color, &bad);
@@ -117,6 +156,9 @@ TextArgs parse_text_args(int argc, const char* const* argv) {
       a.count |= flags.count;
       a.names_only |= flags.names_only;
       a.no_messages |= flags.no_messages;
+      a.invert |= flags.invert;
+      a.only_matching |= flags.only_matching;
+      if (strchr(arg, 'E') != nullptr || strchr(arg, 'F') != nullptr) a.regex = flags.regex;
       if (strncmp(arg, "--col", 5) == 0) a.color = flags.color;
       continue;
     }
@@ -141,17 +183,19 @@ TextArgs parse_text_args(int argc, const char* const* argv) {
   }
   if (!a.error.empty()) return a;
   const int n = int(operands.size());
-  if (n < command->min_operands) {
+  // With -e the patterns are given: every operand is the collection.
+  const int no_text = a.kind == TEXT_GREP && !a.patterns.empty() ? 1 : 0;
+  if (n < command->min_operands - no_text) {
     a.error = std::string(command->option) +
               (a.kind == TEXT_GREP ? " needs the TEXT to find" : " needs the NAME of a file");
     return a;
   }
-  if (n > command->max_operands) {
+  if (n > command->max_operands - no_text) {
     a.error = std::string("too many arguments for ") + command->option;
     return a;
   }
   size_t next = 0;
-  if (command->min_operands == 1) a.operand = operands[next++];
+  if (command->min_operands == 1 && no_text == 0) a.operand = operands[next++];
   if (next < operands.size()) a.collection = operands[next];
   return a;
 }

@@ -2,6 +2,7 @@
 // The command line of the text commands: which command, its options and
 // its operands. Parsing only; nothing is opened.
 #include <string>
+#include <vector>
 
 enum TextCommandKind { TEXT_NONE, TEXT_GREP, TEXT_CAT, TEXT_LIST, TEXT_CHECK };
 enum ColorWhen { COLOR_NEVER, COLOR_ALWAYS, COLOR_AUTO };
@@ -16,8 +17,13 @@ struct TextArgs {
   // be read (in full), as grep's -s; the exit status still tells.
   bool no_messages = false;
   ColorWhen color = COLOR_NEVER;
-  bool raw = false;                         // --cat --raw
-  std::string operand;                      // --grep's TEXT, --cat's NAME
+  std::vector<std::string> patterns;  // --grep -e PATTERN, each in order (then no TEXT)
+  bool regex = false;                 // --grep -E (regular expressions); -F: literals, the default
+  bool invert = false;                // --grep -v: the lines without a match
+  bool only_matching = false;         // --grep -o: the matched parts alone
+  int before = 0, after = 0;          // --grep -B N, -A N (-C N: both)
+  bool raw = false;                   // --cat --raw
+  std::string operand;                // --grep's TEXT, --cat's NAME
   std::string collection = "KORVELTA.NDX";  // COLL
   std::string error;                        // a usage error: what is wrong
 };

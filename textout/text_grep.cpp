@@ -11,6 +11,7 @@
 
 #include "collection/byte_source.h"
 #include "collection/source_lookup.h"
+#include "index/regex_match.h"
 #include "index/text_match.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
@@ -118,13 +119,21 @@ void tell_unopened(const GrepQuery& query, int16_t k, const char* name, void* co
 
 long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
   const int16_t files = window_table[WIN_FILES].count;
-  if (files == 0 || query.text.empty() || query.text.size() > GREP_MAX_TEXT) return 0;
+  if (files == 0) return 0;
+  if (query.patterns.empty() && (query.text.empty() || query.text.size() > GREP_MAX_TEXT)) return 0;
   const std::unique_ptr<Matcher> matcher = grep_matcher(query);
+  if (matcher == nullptr) return 0;
   const std::unique_ptr<char[][13]> names(new char[size_t(files)][13]);
   for (int16_t k = 0; k < files; ++k) file_line_name(k, names[k]);
   const KeptText kept = viewer_kept_text();
   const int threads = query.threads >= 0 ? query.threads : read_ahead_default_threads();
-  read_ahead_start(*matcher, kept, names.get(), 0, files, threads, true);
+  // Every file read: the read-ahead is given a pattern that every line
+  // matches, and so proves no file free of matches.
+  std::string no_error;
+  const std::unique_ptr<Matcher> every =
+      query.every.every_file ? make_regex_matcher("", 0, false, false, &no_error) : nullptr;
+  read_ahead_start(every != nullptr ? *every : *matcher, kept, names.get(), 0, files, threads,
+                   true);
 
   long lines = 0;
   const Window& viewer = window_table[WIN_VIEWER];
@@ -143,7 +152,8 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
              (got = byte_source_read(f.bytes, whole->data + whole->size,
                                      sizeof whole->data - whole->size)) > 0)
         whole->size += size_t(got);
-      if (grep_clean(*matcher, kept, *whole, k, found, context, &lines)) {
+      if (query.every.other == nullptr &&
+          grep_clean(*matcher, kept, *whole, k, found, context, &lines)) {
         byte_source_close(f.bytes);
         continue;
       }
@@ -159,10 +169,13 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
     const bool absent = f.kind == AHEAD_UNSURE && !viewer_lines_may_contain(*matcher);
     for (int32_t i = 0; i < viewer.count; ++i) {
       const char* line = viewer.lines[i];
-      if ((absent && !is_viewer_marker(line)) || !viewer_line_matched(line)) continue;
+      if (!viewer_line_matched(line)) continue;
       const size_t len = size_t(viewer_line_length(i));  // a NUL may be text (whole files)
       const auto* s = reinterpret_cast<const uint8_t*>(line);
-      if (!matcher->find(s, len, 0, len + 1).found()) continue;
+      if ((absent && !is_viewer_marker(line)) || !matcher->find(s, len, 0, len + 1).found()) {
+        if (query.every.other != nullptr && !query.every.other(context, k, i, line, len)) break;
+        continue;
+      }
       ++lines;
       if (!found(context, k, i, line, len)) break;
     }
@@ -172,9 +185,21 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
   return lines;
 }
 
-std::unique_ptr<Matcher> grep_matcher(const GrepQuery& query) {
-  return std::make_unique<LiteralMatcher>(query.text.data(), query.text.size(), query.ignore_case,
-                                          query.whole_word);
+std::unique_ptr<Matcher> grep_matcher(const GrepQuery& query, std::string* error) {
+  std::vector<std::string> patterns = query.patterns;
+  if (patterns.empty()) patterns.push_back(query.text);
+  // One literal the literal matcher holds is its; more of them, or a longer
+  // one, are a pattern of their bytes.
+  if (!query.regex && patterns.size() == 1 && patterns[0].size() <= sizeof MatchText::text)
+    return std::make_unique<LiteralMatcher>(patterns[0].data(), patterns[0].size(),
+                                            query.ignore_case, query.whole_word);
+  if (!query.regex)
+    for (std::string& p : patterns) p = regex_quote(p.data(), p.size());
+  std::string why;
+  std::unique_ptr<Matcher> m =
+      make_regex_matcher(patterns, query.ignore_case, query.whole_word, &why);
+  if (m == nullptr && error != nullptr) *error = why;
+  return m;
 }
 
 void grep_match_spans(const Matcher& m, const char* line, size_t length,

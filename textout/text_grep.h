@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "index/text_match.h"
 
@@ -17,20 +18,33 @@ constexpr size_t GREP_MAX_TEXT = 72;
 // that cannot be read at all, with why in words.
 using GrepUnread = void (*)(void* context, int16_t file_line, const std::string& why);
 
-struct GrepQuery {
-  std::string text;  // bytes of code page 437, 1 to GREP_MAX_TEXT of them
-  bool ignore_case = false;
-  bool whole_word = false;
-  int threads = -1;             // workers that read ahead; -1: as the search chooses
-  GrepUnread unread = nullptr;  // given the context of grep_collection; null: not told
-};
-
 // Called for each stored line of a file (the truncated marker included)
 // that holds a match: the Files line, the line's index in the viewer and its
 // text (length bytes, not NUL-terminated). True to go on with the file's
 // next lines, false for the next file.
 using GrepFound = bool (*)(void* context, int16_t file_line, int32_t line, const char* text,
                            size_t length);
+
+// What -v and the context lines need besides: each line of the files read
+// that holds no match, told in its place among the others (null: not
+// told), and every file read, not only those that may hold a match.
+struct GrepEveryLine {
+  GrepFound other = nullptr;
+  bool every_file = false;
+};
+
+struct GrepQuery {
+  std::string text;  // bytes of code page 437, 1 to GREP_MAX_TEXT of them
+  // Or the patterns of -e (any of them matches), as bytes of code page 437,
+  // of any length; text is then not used.
+  std::vector<std::string> patterns;
+  bool regex = false;  // -E: patterns are regular expressions; else literals
+  bool ignore_case = false;
+  bool whole_word = false;
+  int threads = -1;             // workers that read ahead; -1: as the search chooses
+  GrepUnread unread = nullptr;  // given the context of grep_collection; null: not told
+  GrepEveryLine every;
+};
 
 // Runs the search over the files of the loaded index, every Files line in
 // order (a file that cannot be opened is passed over, told to
@@ -41,8 +55,9 @@ using GrepFound = bool (*)(void* context, int16_t file_line, int32_t line, const
 // lines is matched. Returns the number of lines found.
 long grep_collection(const GrepQuery& query, GrepFound found, void* context);
 
-// The matcher of the query's text and options.
-std::unique_ptr<Matcher> grep_matcher(const GrepQuery& query);
+// The matcher of the query's text and options; null, with why in *error,
+// for a pattern that does not compile.
+std::unique_ptr<Matcher> grep_matcher(const GrepQuery& query, std::string* error = nullptr);
 
 // The matches in a line, each as the find and next commands go from one to
 // the next (for a literal, overlapping ones too).

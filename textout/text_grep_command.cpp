@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "index/viewer_loader.h"
+#include "textout/grep_context.h"
 #include "textout/text_args.h"
 #include "textout/text_collection.h"
 #include "textout/text_commands_run.h"
@@ -26,11 +27,13 @@ constexpr const char* COLOR_MATCH = "\033[01;31m";
 constexpr const char* COLOR_END = "\033[m";
 
 struct GrepOut {
-  const TextArgs* args;
-  const Matcher* matcher;  // --color: the matches' spans
-  bool color;
-  int16_t counting = -1;  // -c: the Files line whose lines are being counted
+  const TextArgs* args = nullptr;
+  const Matcher* matcher = nullptr;  // --color and -o: the matches' spans
+  bool color = false;
+  GrepContext* context = nullptr;  // which lines are written, and the "--" between groups
+  int16_t counting = -1;           // -c: the Files line whose lines are being counted
   long count = 0;
+  long selected = 0;         // lines selected: that match (that do not, with -v)
   std::vector<bool> marked;  // --color: the characters of the line inside a match
   bool unread = false;       // a file could not be read in full
 };
@@ -50,7 +53,7 @@ void name_of(const GrepOut& g, int16_t file_line) {
   colored(g, COLOR_NAME, name, true);
 }
 
-void separator(const GrepOut& g) { colored(g, COLOR_SEP, ":", false); }
+void separator(const GrepOut& g, const char* sep = ":") { colored(g, COLOR_SEP, sep, false); }
 
 void flush_count(GrepOut& g) {
   if (g.counting < 0) return;
@@ -82,8 +85,64 @@ void colored_line(GrepOut& g, const char* text, size_t len) {
   }
 }
 
-bool found(void* context, int16_t file_line, int32_t line, const char* text, size_t length) {
+// NAME:LINE: (NAME-LINE- for a line of context) in front of a line.
+void line_head(const GrepOut& g, int16_t file_line, int32_t line, const char* sep) {
+  name_of(g, file_line);
+  separator(g, sep);
+  char number[16];
+  snprintf(number, sizeof number, "%d", line + 1);
+  colored(g, COLOR_LINE, number, false);
+  separator(g, sep);
+}
+
+// -o: each match of the line that takes a character, on a line of its own,
+// each going on at the end of the one before.
+void only_matches(GrepOut& g, int16_t file_line, int32_t line, const char* text, size_t len) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text);
+  for (size_t from = 0; from <= len;) {
+    const MatchSpan m = g.matcher->find(s, len, from, len + 1);
+    if (!m.found()) return;
+    if (m.end > m.start) {
+      line_head(g, file_line, line, ":");
+      if (g.color) out_bytes(COLOR_MATCH);
+      out_text(text + m.start, m.end - m.start);
+      if (g.color) out_bytes(COLOR_END);
+      out_bytes("\n");
+    }
+    from = m.end > m.start ? m.end : m.start + 1;
+  }
+}
+
+void write_line(void* context, int16_t file_line, int32_t line, const char* text, size_t length,
+                GrepLineKind kind) {
   GrepOut& g = *static_cast<GrepOut*>(context);
+  if (kind == GREP_SEPARATOR) {
+    colored(g, COLOR_SEP, "--", false);
+    out_bytes("\n");
+    return;
+  }
+  if (g.args->only_matching) {
+    // Only the matches of the selected lines, none of a line without one.
+    if (kind == GREP_SELECTED && !g.args->invert) only_matches(g, file_line, line, text, length);
+    return;
+  }
+  line_head(g, file_line, line, kind == GREP_SELECTED ? ":" : "-");
+  if (g.color)
+    colored_line(g, text, length);
+  else
+    out_text(text, length);
+  out_bytes("\n");
+}
+
+// A line of a file read, matched or not: whether it is selected, and what
+// of it is written.
+bool take_line(GrepOut& g, int16_t file_line, int32_t line, const char* text, size_t length,
+               bool matched) {
+  if (matched == g.args->invert) {
+    g.context->line(file_line, line, text, length, false);
+    return true;
+  }
+  ++g.selected;
   if (g.args->names_only) {
     name_of(g, file_line);
     out_bytes("\n");
@@ -95,18 +154,16 @@ bool found(void* context, int16_t file_line, int32_t line, const char* text, siz
     ++g.count;
     return true;
   }
-  name_of(g, file_line);
-  separator(g);
-  char number[16];
-  snprintf(number, sizeof number, "%d", line + 1);
-  colored(g, COLOR_LINE, number, false);
-  separator(g);
-  if (g.color)
-    colored_line(g, text, length);
-  else
-    out_text(text, length);
-  out_bytes("\n");
+  g.context->line(file_line, line, text, length, true);
   return true;
+}
+
+bool found(void* context, int16_t file_line, int32_t line, const char* text, size_t length) {
+  return take_line(*static_cast<GrepOut*>(context), file_line, line, text, length, true);
+}
+
+bool not_found(void* context, int16_t file_line, int32_t line, const char* text, size_t length) {
+  return take_line(*static_cast<GrepOut*>(context), file_line, line, text, length, false);
 }
 
 void unread(void* context, int16_t file_line, const std::string& why) {
@@ -127,29 +184,56 @@ bool color_wanted(ColorWhen when) {
 
 }  // namespace
 
-int run_grep(const TextArgs& args) {
+// The patterns as code page 437 bytes, as the find command takes them.
+bool typed_patterns(const TextArgs& args, GrepQuery* query) {
   const bool utf8 = locale_is_utf8();
+  if (args.patterns.empty()) return typed_to_cp437(args.operand, &query->text, utf8);
+  for (const std::string& p : args.patterns) {
+    query->patterns.emplace_back();
+    if (!typed_to_cp437(p, &query->patterns.back(), utf8)) return false;
+  }
+  return true;
+}
+
+int run_grep(const TextArgs& args) {
   GrepQuery query;
   query.ignore_case = args.ignore_case;
   query.whole_word = args.whole_word;
-  if (!typed_to_cp437(args.operand, &query.text, utf8)) {
+  query.regex = args.regex;
+  if (!typed_patterns(args, &query)) {
     fprintf(stderr, "brevadok: --grep: the text has a character that code page 437 lacks\n");
     return TEXT_EXIT_TROUBLE;
   }
-  if (query.text.empty() || query.text.size() > GREP_MAX_TEXT) {
+  // One literal TEXT is the find command's text; -e and -E take any.
+  if (query.patterns.empty() && !query.regex &&
+      (query.text.empty() || query.text.size() > GREP_MAX_TEXT)) {
     fprintf(stderr,
             "brevadok: --grep: the text must have 1 to %zu characters, as the find "
-            "command takes\n",
+            "command takes (longer ones with -e)\n",
             GREP_MAX_TEXT);
+    return TEXT_EXIT_TROUBLE;
+  }
+  if (query.patterns.empty() && query.regex) query.patterns.push_back(query.text);
+  std::string why;
+  const std::unique_ptr<Matcher> matcher = grep_matcher(query, &why);
+  if (matcher == nullptr) {
+    fprintf(stderr, "brevadok: --grep: %s\n", err_form(why).c_str());
     return TEXT_EXIT_TROUBLE;
   }
   load_text_collection(args.collection);
   out_begin(stream_form(STDOUT_FILENO));
   query.unread = unread;
-  const std::unique_ptr<Matcher> matcher = grep_matcher(query);
-  GrepOut g{&args, matcher.get(), color_wanted(args.color), -1, 0, {}};
-  const long lines = grep_collection(query, found, &g);
+  if (args.invert || args.before > 0 || args.after > 0) query.every.other = not_found;
+  query.every.every_file = args.invert;
+  GrepOut g;
+  g.args = &args;
+  g.matcher = matcher.get();
+  g.color = color_wanted(args.color);
+  GrepContext context(args.names_only || args.count ? 0 : args.before,
+                      args.names_only || args.count ? 0 : args.after, write_line, &g);
+  g.context = &context;
+  grep_collection(query, found, &g);
   flush_count(g);
   if (!out_flush() || g.unread) return TEXT_EXIT_TROUBLE;
-  return lines > 0 ? 0 : 1;
+  return g.selected > 0 ? 0 : 1;
 }
