@@ -37,7 +37,7 @@ class GrepContext {
   void* context_;
   std::deque<Held> held_;  // the last lines before, up to before_
   int after_left_ = 0;
-  int16_t file_ = -1;  // the file whose lines come
+  int16_t file_ = -1;     // the file whose lines come
   bool written_ = false;  // a line has been written: a group may need a separator
   int16_t last_file_ = -1;
   int32_t last_line_ = -1;
