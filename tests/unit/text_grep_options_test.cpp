@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "index/index_loader.h"
+#include "index/reading_rules.h"
 #include "support/browser_fixture.h"
 #include "support/index_fixture.h"
 #include "textout/text_command.h"
@@ -30,7 +31,9 @@ class GrepOptionsTest : public TempDirTest {
     write_file("KORVELTA.NDX", build_index({{"S", {{"G", {"* A.C  a", "* B.C  b", "* C.C  c"}}}}}));
     std::string a;
     for (int i = 0; i < 30; ++i)
-      a += i % 7 == 3 ? "\tmov ah, 4Ch\n" : i % 5 == 0 ? "int 21h ; call\n" : "line " + std::to_string(i) + "\n";
+      a += i % 7 == 3   ? "\tmov ah, 4Ch\n"
+           : i % 5 == 0 ? "int 21h ; call\n"
+                        : "line " + std::to_string(i) + "\n";
     write_file("A.C", a);
     write_file("B.C", "ValidateName proc\nx\n\nValidate_2  proc near\nMOV AH,4CH\n");
     write_file("C.C", "aaa b aa\nabcabc\n\n");
@@ -67,8 +70,21 @@ class GrepOptionsTest : public TempDirTest {
 
 TEST_F(GrepOptionsTest, AsGnuGrepWritesThem) {
   const std::vector<std::vector<std::string>> option_sets = {
-      {}, {"-v"}, {"-o"}, {"-A", "2"}, {"-B", "1"}, {"-C", "3"}, {"-C1"}, {"-v", "-A", "1"},
-      {"-o", "-B", "2"}, {"-i", "-o"}, {"-w"}, {"-w", "-o"}, {"-l", "-v"}, {"-c"}, {"-i", "-v", "-C2"},
+      {},
+      {"-v"},
+      {"-o"},
+      {"-A", "2"},
+      {"-B", "1"},
+      {"-C", "3"},
+      {"-C1"},
+      {"-v", "-A", "1"},
+      {"-o", "-B", "2"},
+      {"-i", "-o"},
+      {"-w"},
+      {"-w", "-o"},
+      {"-l", "-v"},
+      {"-c"},
+      {"-i", "-v", "-C2"},
   };
   const std::vector<std::vector<std::string>> patterns = {
       {"-E", "-e", "mov\\s+ah,\\s*4ch"},
@@ -155,6 +171,17 @@ TEST_F(GrepOptionsTest, PatternsThatDoNotCompile) {
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(r.status, 255) << bad[0];
   }
+}
+
+// Patterns that take a backtracking engine exponential time, on lines of a
+// megabyte read whole: they end (RE2 is linear in the line).
+TEST_F(GrepOptionsTest, PathologicalPatternsOnLongLines) {
+  write_file("C.C", std::string(1 << 20, 'a') + "\n" + std::string(1 << 20, 'x') + "\n");
+  whole_files = 1;
+  EXPECT_EQ(run({"-c", "-E", "(a*)*b"}).status, 1);
+  EXPECT_EQ(run({"-c", "-E", "(x+x+)+y"}).status, 1);
+  EXPECT_EQ(run({"-c", "-E", "-e", "^(a+)+$", "-e", "^(x+x+)+$"}).out, "C.C:2\n");
+  whole_files = 0;
 }
 
 // --color marks each match's span, a pattern's as a literal's (matches
