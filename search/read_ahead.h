@@ -1,11 +1,14 @@
 #pragma once
 // Reading the source files of a search ahead of it, on worker threads, in
 // index order: each file is looked up, read and given a pre-filter verdict
-// while the search is still at an earlier one. A bounded window: at most
-// READ_AHEAD_FILES files beyond the one the search waits for, and only the
-// bytes of the files being read plus those kept for files that match. Files
+// while the search is still at an earlier one. Each file is opened and read
+// once: the bytes of a file the search must load go to it with the file.
+// A bounded window: at most READ_AHEAD_FILES files beyond the one the search
+// waits for, and only the bytes of the files being read plus those kept for
+// the files handed over. Files
 // are opened only through open_source_bytes and read only through the byte
 // source calls, so any kind of source can stand behind a name.
+#include <cstddef>
 #include <cstdint>
 
 #include "index/text_match.h"
@@ -24,9 +27,19 @@ enum AheadKind : uint8_t {
 
 struct AheadFile {
   AheadKind kind;
-  // For AHEAD_MATCH, the file's bytes as they were read, now the caller's
-  // to load and close; null when it must be read again.
+  // For AHEAD_MATCH and AHEAD_UNSURE, the file from its start: the bytes the
+  // worker read and then the rest of the file, which is never opened again;
+  // the caller's to load and close. Null only when memory ran out (the
+  // file is then looked up again).
   ByteSource* bytes;
+  // The bytes the worker read, which bytes gives first: valid until it is
+  // closed or read.
+  const char* data;
+  size_t size;
+  // For AHEAD_MATCH: the shape of data's lines. Done and not dirty: the
+  // file is a clean one, its stored lines the bytes of data[0, shape.end)
+  // between its line feeds.
+  TextShape shape;
 };
 
 // The number of workers a search uses on this machine: one for each

@@ -50,24 +50,17 @@ size_t line_feeds(const uint8_t* d, size_t from, size_t to) {
   return n;
 }
 
-// The bytes a worker read of a file that matched, now the caller's.
-struct Whole {
-  char data[64 * 1024];
-  size_t size;
-};
-
-// The lines of a clean file (all its bytes in w) that hold a match, by
-// matching its bytes as the pre-filter does; false if the file is not a
-// clean one (nothing found then).
-bool grep_clean(const MatchText& text, const KeptText& kept, const Whole& w, int16_t k,
+// The lines of a clean file that hold a match, by matching the bytes the
+// worker read as the pre-filter does; false if the file is not a clean one
+// (nothing found then).
+bool grep_clean(const MatchText& text, const KeptText& kept, const AheadFile& f, int16_t k,
                 GrepFound found, void* context, long* lines) {
   // A text with a line end can span lines in the bytes, never in a line.
   if (memchr(text.text, '\n', text.n) != nullptr || memchr(text.text, '\r', text.n) != nullptr)
     return false;
-  const auto* d = reinterpret_cast<const uint8_t*>(w.data);
-  TextShape shape;
-  shape_feed(&shape, kept, d, w.size, true);
+  const TextShape& shape = f.shape;
   if (shape.dirty || !shape.done) return false;
+  const auto* d = reinterpret_cast<const uint8_t*>(f.data);
   const size_t end = shape.end;
   size_t counted = 0;  // the line feeds before counted_to
   size_t counted_to = 0;
@@ -85,7 +78,7 @@ bool grep_clean(const MatchText& text, const KeptText& kept, const Whole& w, int
     size_t length = stop - start;
     if (length > 0 && d[start + length - 1] == '\r') --length;
     ++*lines;
-    if (!found(context, k, int32_t(counted), w.data + start, length)) return true;
+    if (!found(context, k, int32_t(counted), f.data + start, length)) return true;
     from = stop + 1;
   }
   if (shape.full) {
@@ -115,30 +108,17 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
 
   long lines = 0;
   const Window& viewer = window_table[WIN_VIEWER];
-  const std::unique_ptr<Whole> whole(new Whole);
   for (int16_t k = 0; k < files; ++k) {
     AheadFile f;
     while (!read_ahead_take(k, &f, monotonic_ns() + 1'000'000'000)) {
     }
     if (f.kind == AHEAD_MISSING || f.kind == AHEAD_NONE) continue;
-    if (f.kind == AHEAD_MATCH && f.bytes != nullptr) {
-      // All of the file, as read: at most the worker's buffer.
-      whole->size = 0;
-      long got;
-      while (whole->size < sizeof whole->data &&
-             (got = byte_source_read(f.bytes, whole->data + whole->size,
-                                     sizeof whole->data - whole->size)) > 0)
-        whole->size += size_t(got);
-      if (grep_clean(text, kept, *whole, k, found, context, &lines)) {
-        byte_source_close(f.bytes);
-        continue;
-      }
-      // Not a clean one after all: the viewer loader reads it as it was read.
-      char* copy = static_cast<char*>(malloc(whole->size > 0 ? whole->size : 1));
-      if (copy != nullptr) memcpy(copy, whole->data, whole->size);
+    if (f.kind == AHEAD_MATCH && f.bytes != nullptr &&
+        grep_clean(text, kept, f, k, found, context, &lines)) {
       byte_source_close(f.bytes);
-      f.bytes = copy != nullptr ? byte_source_from_memory(copy, whole->size) : nullptr;
+      continue;
     }
+    // Any other file goes through the viewer loader, from the bytes read.
     if (!load_viewer_bytes(k, f.bytes)) continue;
     // A file the pre-filter could not judge whose stored lines cannot hold
     // the text: only the marker lines are left to look at.
