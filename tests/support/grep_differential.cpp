@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "browser/layout.h"
+#include "collection/byte_source.h"
 #include "browser/search.h"
 #include "index/index_loader.h"
 #include "index/reading_rules.h"
@@ -71,7 +72,7 @@ std::string describe(const std::vector<Hit>& hits, size_t from) {
 std::string grep_differential(const std::vector<std::string>& files_lines,
                               const std::vector<DiffFile>& files,
                               const std::vector<GrepDiffQuery>& queries, int threads, long* lines,
-                              bool whole) {
+                              bool whole, unsigned long* opens, unsigned long* bytes) {
   const TempDir temp("brevadok-grepdiff", memory_temp_base());
   if (temp.path().empty()) return "mkdtemp failed";
   const std::string& dir = temp.path();
@@ -99,7 +100,11 @@ std::string grep_differential(const std::vector<std::string>& files_lines,
       std::vector<Hit> grep;
       release_viewer_lines();
       reset_viewer_state();
+      const ByteSourceCounts before = byte_source_counts();
       const long n = grep_collection(g, collect, &grep);
+      const ByteSourceCounts read = byte_source_counts();
+      if (opens != nullptr) *opens += read.files_opened - before.files_opened;
+      if (bytes != nullptr) *bytes += read.file_bytes - before.file_bytes;
       found += n;
       if (grep != plain || n != long(grep.size())) {
         size_t at = 0;
