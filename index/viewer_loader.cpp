@@ -21,6 +21,9 @@ uint32_t viewer_generation = 0;
 
 namespace {
 
+// The heap through the allocation seam, so that tests can make it fail.
+void* heap_block(size_t size) { return alloc_hook != nullptr ? alloc_hook(size) : malloc(size); }
+
 // Set by a load that read the file whole.
 bool loaded_whole = false;
 // The lines array of the viewer grows for a file read whole: its entries
@@ -30,9 +33,31 @@ char** room_of = nullptr;
 // The lengths of the lines of a file read whole, as many entries as lines.
 int32_t* lengths = nullptr;
 int32_t lengths_room = 0;
+// The file's line of each stored line, once a load has stored a line in
+// pieces (with none, each stored line is a line of the file: line i is
+// line i); room for max_lines entries, kept from one load to the next.
+int32_t* file_lines = nullptr;
+int32_t file_lines_room = 0;
+bool in_pieces = false;
 
-// The heap through the allocation seam, so that tests can make it fail.
-void* heap_block(size_t size) { return alloc_hook != nullptr ? alloc_hook(size) : malloc(size); }
+// Viewer line i holds a piece of the file's line 'line'; continues: the
+// piece before it holds the same line.
+void note_piece(int32_t i, int32_t line, bool continues) {
+  if (!in_pieces && continues) {
+    if (file_lines_room < max_lines[WIN_VIEWER]) {
+      free(file_lines);
+      file_lines_room = max_lines[WIN_VIEWER];
+      file_lines = static_cast<int32_t*>(malloc(size_t(file_lines_room) * sizeof(int32_t)));
+      if (file_lines == nullptr) file_lines_room = 0;
+    }
+    // Without room for the numbers the pieces are counted as lines.
+    if (file_lines == nullptr) return;
+    for (int32_t j = 0; j < i; ++j) file_lines[j] = j;
+    in_pieces = true;
+  }
+  if (in_pieces) file_lines[i] = line;
+}
+
 
 template <typename T>
 bool grow(T*& array, int32_t used, int32_t* room, int32_t need) {
@@ -111,6 +136,7 @@ void release_viewer_lines() {
   pool_release_all();
   window_table[WIN_VIEWER].count = 0;
   loaded_whole = false;
+  in_pieces = false;
   ++viewer_generation;
 }
 
@@ -132,6 +158,21 @@ int32_t viewer_text_lines() {
   return is_viewer_marker(last) ? v.count - 1 : v.count;
 }
 
+int32_t viewer_file_line(int32_t i) {
+  if (i > 0 && is_viewer_marker(window_table[WIN_VIEWER].lines[i])) return viewer_file_line(i - 1) + 1;
+  return in_pieces ? file_lines[i] : i;
+}
+
+bool viewer_continues(int32_t i) {
+  return in_pieces && i > 0 && !is_viewer_marker(window_table[WIN_VIEWER].lines[i]) &&
+         file_lines[i] == file_lines[i - 1];
+}
+
+int32_t viewer_file_lines() {
+  const int32_t n = viewer_text_lines();
+  return n > 0 ? viewer_file_line(n - 1) + 1 : 0;
+}
+
 bool viewer_lines_may_contain(const char* text, int16_t n, bool ignore_case) {
   return n > 0 && pool_may_contain(text, size_t(n), ignore_case);
 }
@@ -143,6 +184,10 @@ void reset_viewer_state() {
   free(lengths);
   lengths = nullptr;
   lengths_room = 0;
+  free(file_lines);
+  file_lines = nullptr;
+  file_lines_room = 0;
+  in_pieces = false;
   lines_room = 0;
   room_of = nullptr;
   loaded_whole = false;
@@ -204,8 +249,13 @@ bool load_viewer_text(ByteSource* bytes) {
   const int16_t keep = int16_t(viewer_kept_lines());
   int16_t read;
   const char* line;
+  int32_t file_line = 0;  // of the file, that the next piece holds
+  bool continues = false;
   // Each line goes from the reader's buffer straight into its block.
   while ((read = read_line_view(line_buffer, sizeof line_buffer, file, &line)) >= 0) {
+    note_piece(viewer.count, file_line, continues);
+    continues = text_line_cut(file);
+    if (!continues) ++file_line;
     // The whole piece is kept, a NUL byte in it included; the text then ends
     // there, and the block is merely longer than the text.
     size_t length = static_cast<size_t>(read);

@@ -54,7 +54,7 @@ size_t line_feeds(const uint8_t* d, size_t from, size_t to) {
 // worker read as the pre-filter does; false if the file is not a clean one
 // (nothing found then).
 bool grep_clean(const MatchText& text, const KeptText& kept, const AheadFile& f, int16_t k,
-                GrepFound found, void* context, long* lines) {
+                GrepFound found, void* context, long* lines, GrepNext* next) {
   // A text with a line end can span lines in the bytes, never in a line.
   if (memchr(text.text, '\n', text.n) != nullptr || memchr(text.text, '\r', text.n) != nullptr)
     return false;
@@ -78,7 +78,10 @@ bool grep_clean(const MatchText& text, const KeptText& kept, const AheadFile& f,
     size_t length = stop - start;
     if (length > 0 && d[start + length - 1] == '\r') --length;
     ++*lines;
-    if (!found(context, k, int32_t(counted), f.data + start, length)) return true;
+    // Every line is one stored line: its number is its index.
+    const int32_t at = int32_t(counted);
+    *next = found(context, {k, at, at, f.data + start, length});
+    if (*next != GREP_ON) return true;
     from = stop + 1;
   }
   if (shape.full) {
@@ -87,7 +90,7 @@ bool grep_clean(const MatchText& text, const KeptText& kept, const AheadFile& f,
     const size_t len = strlen(kept.marker);
     if (match_find(text, marker, len, 0, len) != SIZE_MAX) {
       ++*lines;
-      found(context, k, int32_t(kept.lines), kept.marker, len);
+      *next = found(context, {k, int32_t(kept.lines), int32_t(kept.lines), kept.marker, len});
     }
   }
   return true;
@@ -108,13 +111,15 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
 
   long lines = 0;
   const Window& viewer = window_table[WIN_VIEWER];
-  for (int16_t k = 0; k < files; ++k) {
+  GrepNext next = GREP_ON;
+  for (int16_t k = 0; k < files && next != GREP_STOP; ++k) {
     AheadFile f;
     while (!read_ahead_take(k, &f, monotonic_ns() + 1'000'000'000)) {
     }
     if (f.kind == AHEAD_MISSING || f.kind == AHEAD_NONE) continue;
+    next = GREP_ON;
     if (f.kind == AHEAD_MATCH && f.bytes != nullptr &&
-        grep_clean(text, kept, f, k, found, context, &lines)) {
+        grep_clean(text, kept, f, k, found, context, &lines, &next)) {
       byte_source_close(f.bytes);
       continue;
     }
@@ -132,7 +137,8 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
       const auto* s = reinterpret_cast<const uint8_t*>(line);
       if (match_find(text, s, len, 0, len) == SIZE_MAX) continue;
       ++lines;
-      if (!found(context, k, i, line, len)) break;
+      next = found(context, {k, i, viewer_file_line(i), line, len});
+      if (next != GREP_ON) break;
     }
   }
   read_ahead_stop();

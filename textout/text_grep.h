@@ -16,12 +16,19 @@ struct GrepQuery {
   int threads = -1;  // workers that read ahead; -1: as the search chooses
 };
 
-// Called for each stored line of a file (the truncated marker included)
-// that holds a match: the Files line, the line's index in the viewer and its
-// text (length bytes, not NUL-terminated). True to go on with the file's
-// next lines, false for the next file.
-using GrepFound = bool (*)(void* context, int16_t file_line, int32_t line, const char* text,
-                           size_t length);
+// A stored line of a file (the truncated marker included) that holds a
+// match.
+struct GrepHit {
+  int16_t file_line;  // the Files line
+  int32_t piece;      // the line's index in the viewer
+  int32_t line;       // the file's line it holds or a piece of, from 0 (viewer_file_line)
+  const char* text;   // length bytes, not NUL-terminated
+  size_t length;
+};
+// What the search does after a hit: the file's next lines, the next file,
+// or nothing more (the output failed).
+enum GrepNext : uint8_t { GREP_ON, GREP_NEXT_FILE, GREP_STOP };
+using GrepFound = GrepNext (*)(void* context, const GrepHit& hit);
 
 // Runs the search over the files of the loaded index, every Files line in
 // order (a file that cannot be opened is passed over). A clean file read

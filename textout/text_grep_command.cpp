@@ -28,7 +28,8 @@ struct GrepOut {
   const TextArgs* args;
   const GrepQuery* query;
   bool color;
-  int16_t counting = -1;  // -c: the Files line whose lines are being counted
+  int16_t counting = -1;      // -c: the Files line whose lines are being counted
+  int32_t counted_line = -1;  // and the last line of it counted: its pieces count once
   long count = 0;
   std::vector<bool> marked;  // --color: the characters of the line inside a match
 };
@@ -58,6 +59,7 @@ void flush_count(GrepOut& g) {
   snprintf(n, sizeof n, "%ld\n", g.count);
   out_bytes(n);
   g.counting = -1;
+  g.counted_line = -1;
   g.count = 0;
 }
 
@@ -81,31 +83,36 @@ void colored_line(GrepOut& g, const char* text, size_t len) {
   }
 }
 
-bool found(void* context, int16_t file_line, int32_t line, const char* text, size_t length) {
+// After a write error nothing more is searched for: its message has been
+// given, and the command ends with status 2.
+GrepNext went_on(GrepNext next) { return out_failed() ? GREP_STOP : next; }
+
+GrepNext found(void* context, const GrepHit& hit) {
   GrepOut& g = *static_cast<GrepOut*>(context);
   if (g.args->names_only) {
-    name_of(g, file_line);
+    name_of(g, hit.file_line);
     out_bytes("\n");
-    return false;
+    return went_on(GREP_NEXT_FILE);
   }
   if (g.args->count) {
-    if (g.counting != file_line) flush_count(g);
-    g.counting = file_line;
-    ++g.count;
-    return true;
+    if (g.counting != hit.file_line) flush_count(g);
+    g.counting = hit.file_line;
+    if (g.counted_line != hit.line) ++g.count;
+    g.counted_line = hit.line;
+    return went_on(GREP_ON);
   }
-  name_of(g, file_line);
+  name_of(g, hit.file_line);
   separator(g);
   char number[16];
-  snprintf(number, sizeof number, "%d", line + 1);
+  snprintf(number, sizeof number, "%ld", long(hit.line) + 1);
   colored(g, COLOR_LINE, number, false);
   separator(g);
   if (g.color)
-    colored_line(g, text, length);
+    colored_line(g, hit.text, hit.length);
   else
-    out_text(text, length);
+    out_text(hit.text, hit.length);
   out_bytes("\n");
-  return true;
+  return went_on(GREP_ON);
 }
 
 bool color_wanted(ColorWhen when) {
@@ -134,7 +141,7 @@ int run_grep(const TextArgs& args) {
   }
   load_text_collection(args.collection);
   out_begin(utf8);
-  GrepOut g{&args, &query, color_wanted(args.color), -1, 0, {}};
+  GrepOut g{&args, &query, color_wanted(args.color), -1, -1, 0, {}};
   const long lines = grep_collection(query, found, &g);
   flush_count(g);
   if (!out_flush()) return TEXT_EXIT_TROUBLE;

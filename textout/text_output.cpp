@@ -64,6 +64,8 @@ void put(const char* data, size_t n) {
 
 }  // namespace
 
+bool out_failed() { return out.failed; }
+
 bool locale_is_utf8() {
   locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(0));
   if (loc == locale_t(0)) return false;

@@ -23,6 +23,8 @@ void out_bytes(const char* bytes);
 // Writes what is buffered; false (with a message on standard error) if
 // standard output cannot take it. After a failure nothing more is written.
 bool out_flush();
+// Whether a write has failed (its message given): nothing more goes out.
+bool out_failed();
 // The buffered output, instead of writing it, for tests; empties it.
 std::string out_take_for_test();
 extern bool out_to_buffer_for_test;

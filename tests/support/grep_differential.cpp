@@ -22,9 +22,9 @@
 
 namespace {
 
-// Files line, viewer line, the line's text.
+// Files line, viewer line, the file's line, the line's text.
 struct Hit {
-  int file, line;
+  int file, line, file_line;
   std::string text;
   bool operator==(const Hit&) const = default;
 };
@@ -45,7 +45,7 @@ std::vector<Hit> plain_chain(const GrepDiffQuery& q) {
   for (;;) {
     plain_search_next(PlainStop{});
     if (!match_found) break;
-    const Hit h{search_file, search_line,
+    const Hit h{search_file, search_line, viewer_file_line(search_line),
                 std::string(window_table[WIN_VIEWER].lines[search_line],
                             size_t(viewer_line_length(search_line)))};
     if (hits.empty() || hits.back() != h) hits.push_back(h);
@@ -54,15 +54,17 @@ std::vector<Hit> plain_chain(const GrepDiffQuery& q) {
   return hits;
 }
 
-bool collect(void* context, int16_t file_line, int32_t line, const char* text, size_t length) {
-  static_cast<std::vector<Hit>*>(context)->push_back({file_line, line, std::string(text, length)});
-  return true;
+GrepNext collect(void* context, const GrepHit& hit) {
+  static_cast<std::vector<Hit>*>(context)->push_back(
+      {hit.file_line, hit.piece, hit.line, std::string(hit.text, hit.length)});
+  return GREP_ON;
 }
 
 std::string describe(const std::vector<Hit>& hits, size_t from) {
   std::string s;
   for (size_t i = from; i < hits.size() && i < from + 4; ++i)
-    s += " (" + std::to_string(hits[i].file) + "," + std::to_string(hits[i].line) + " [" +
+    s += " (" + std::to_string(hits[i].file) + "," + std::to_string(hits[i].line) + "," +
+         std::to_string(hits[i].file_line) + " [" +
          hits[i].text.substr(0, 40) + "])";
   return s.empty() ? " nothing" : s;
 }
