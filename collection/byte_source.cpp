@@ -56,7 +56,8 @@ struct MemorySource {
 long memory_read(ByteSource* source, char* buffer, size_t size) {
   MemorySource* memory = reinterpret_cast<MemorySource*>(source);
   const size_t left = memory->size - memory->pos;
-  if (left == 0) return memory->rest != nullptr ? byte_source_read(memory->rest, buffer, size) : memory->end;
+  if (left == 0)
+    return memory->rest != nullptr ? byte_source_read(memory->rest, buffer, size) : memory->end;
   const size_t n = size < left ? size : left;
   memcpy(buffer, memory->data + memory->pos, n);
   memory->pos += n;
@@ -102,8 +103,7 @@ ByteSource* byte_source_from_memory(char* data, size_t size) {
 }
 
 ByteSource* byte_source_after_bytes(char* data, size_t size, ByteSource* rest, long end) {
-  MemorySource* source =
-      new (std::nothrow) MemorySource{{&memory_ops}, data, size, 0, rest, end};
+  MemorySource* source = new (std::nothrow) MemorySource{{&memory_ops}, data, size, 0, rest, end};
   if (source == nullptr) {
     free(data);
     byte_source_close(rest);

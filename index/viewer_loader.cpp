@@ -58,7 +58,6 @@ void note_piece(int32_t i, int32_t line, bool continues) {
   if (in_pieces) file_lines[i] = line;
 }
 
-
 template <typename T>
 bool grow(T*& array, int32_t used, int32_t* room, int32_t need) {
   if (need <= *room) return true;
@@ -159,7 +158,8 @@ int32_t viewer_text_lines() {
 }
 
 int32_t viewer_file_line(int32_t i) {
-  if (i > 0 && is_viewer_marker(window_table[WIN_VIEWER].lines[i])) return viewer_file_line(i - 1) + 1;
+  if (i > 0 && is_viewer_marker(window_table[WIN_VIEWER].lines[i]))
+    return viewer_file_line(i - 1) + 1;
   return in_pieces ? file_lines[i] : i;
 }
 

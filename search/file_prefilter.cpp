@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif

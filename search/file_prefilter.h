@@ -3,11 +3,10 @@
 // would store for it can hold the find text, without storing the lines. The
 // proof covers the common clean file: no NUL, every CR part of a CR LF,
 // every line shorter than 255 bytes, up to its end or its first Ctrl-Z (which
-// ends the text). There the stored lines are the bytes between the line feeds (a CR LF's CR dropped), so the text is in a
-// stored line exactly when it is in the bytes, whole words and case folding
-// included. Any other file gets a looser look that can only tell that the
-// text is in none of its lines; what neither tells is left to the loader
-// and the line scan.
+// ends the text). There the stored lines are the bytes between the line feeds (a CR LF's CR
+// dropped), so the text is in a stored line exactly when it is in the bytes, whole words and case
+// folding included. Any other file gets a looser look that can only tell that the text is in none
+// of its lines; what neither tells is left to the loader and the line scan.
 #include <cstddef>
 #include <cstdint>
 
@@ -44,8 +43,8 @@ struct Prefilter {
 };
 
 // Looks at the bytes data[0, size), of which those before the previous
-// call's size were seen then; at_end: no byte follows. A match found in the clean bytes is a match whatever comes
-// after it, so the verdict can come before the end of the file.
+// call's size were seen then; at_end: no byte follows. A match found in the clean bytes is a match
+// whatever comes after it, so the verdict can come before the end of the file.
 PrefilterVerdict prefilter_feed(Prefilter* p, const KeptText& kept, const MatchText& text,
                                 const uint8_t* data, size_t size, bool at_end);
 // The second look at a file that is not a clean one, fed its bytes from
@@ -55,9 +54,9 @@ PrefilterVerdict prefilter_feed(Prefilter* p, const KeptText& kept, const MatchT
 // the file tells; reach (a Ctrl-Z, or the last byte a stored line can hold,
 // passed) or the file's end without it: no stored line holds the text.
 struct LooseLook {
-  size_t fed = 0;       // bytes of the file looked at
-  uint64_t taken = 0;   // of them, those not CR
-  size_t carried = 0;   // at the front of the scratch: the last bytes taken, where a match may begin
+  size_t fed = 0;      // bytes of the file looked at
+  uint64_t taken = 0;  // of them, those not CR
+  size_t carried = 0;  // at the front of the scratch: the last bytes taken, where a match may begin
   bool found = false;
   bool reach = false;
 };

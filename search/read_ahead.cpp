@@ -236,8 +236,8 @@ AheadFile examine(int k, Buffer& buf, size_t* kept) {
   memcpy(copy, buf.data, r.size);
   const bool ended = r.end <= 0;
   if (ended) byte_source_close(source);
-  ByteSource* bytes = byte_source_after_bytes(copy, r.size, ended ? nullptr : source,
-                                              ended ? r.end : 0);
+  ByteSource* bytes =
+      byte_source_after_bytes(copy, r.size, ended ? nullptr : source, ended ? r.end : 0);
   if (bytes == nullptr) {
     ra.kept_bytes -= r.size;
     return {kind, nullptr, nullptr, 0, {}};

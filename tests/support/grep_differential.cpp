@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "browser/layout.h"
-#include "collection/byte_source.h"
 #include "browser/search.h"
+#include "collection/byte_source.h"
 #include "index/index_loader.h"
 #include "index/reading_rules.h"
 #include "index/viewer_loader.h"
@@ -64,8 +64,7 @@ std::string describe(const std::vector<Hit>& hits, size_t from) {
   std::string s;
   for (size_t i = from; i < hits.size() && i < from + 4; ++i)
     s += " (" + std::to_string(hits[i].file) + "," + std::to_string(hits[i].line) + "," +
-         std::to_string(hits[i].file_line) + " [" +
-         hits[i].text.substr(0, 40) + "])";
+         std::to_string(hits[i].file_line) + " [" + hits[i].text.substr(0, 40) + "])";
   return s.empty() ? " nothing" : s;
 }
 

@@ -37,8 +37,8 @@ Collection every_kind() {
       {"CR.C", "com\rmon\r" + repeat(10, "a\rb\n")},
       {"NUL.C", std::string("a\0b common\n", 11)},
       {"EMPTY.C", ""},
-      {"BIG.C", repeat(9000, "\tx = y + z;\r\n") + common},            // past the 64 KiB buffer
-      {"HUGE.C", repeat(9000, std::string(30, 'h') + "\r") + common},  // lone CRs: one line
+      {"BIG.C", repeat(9000, "\tx = y + z;\r\n") + common},                // past the 64 KiB buffer
+      {"HUGE.C", repeat(9000, std::string(30, 'h') + "\r") + common},      // lone CRs: one line
       {"WIDE.C", repeat(12000, std::string(290, 'w') + "\r\n") + common},  // past 4095 pieces
       {"LAST.C", repeat(10, common) + "rare\r\n"},
   };
@@ -63,8 +63,8 @@ TEST(SearchReadsOnce, GrepOpensEachFileOnce) {
     for (int threads : {0, 1, 3}) {
       unsigned long opens = 0, bytes = 0;
       long found = 0;
-      ASSERT_EQ(grep_differential(c.lines, c.files, queries, threads, &found, whole, &opens, &bytes),
-                "")
+      ASSERT_EQ(
+          grep_differential(c.lines, c.files, queries, threads, &found, whole, &opens, &bytes), "")
           << threads << (whole ? ", files read whole" : "");
       EXPECT_GT(found, 50);
       EXPECT_EQ(opens, c.named * queries.size()) << threads << (whole ? ", whole" : "");

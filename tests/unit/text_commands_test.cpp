@@ -113,8 +113,8 @@ TEST_F(TextCommandsTest, GrepCountsTheFilesLines) {
   // characters is stored as itself and the empty piece of its line feed.
   write_file("LONG.C", "y one\r\n" + piece + piece + "x z y\r\nafter y\r\n");
   write_file("EDGE.C", piece + "\n" + "y last\n");
-  const std::string x_lines = "LONG.C:2:" + piece + "\nLONG.C:2:" + piece +
-                              "\nLONG.C:2:x z y\nEDGE.C:1:" + piece + "\n";
+  const std::string x_lines =
+      "LONG.C:2:" + piece + "\nLONG.C:2:" + piece + "\nLONG.C:2:x z y\nEDGE.C:1:" + piece + "\n";
   const struct {
     std::vector<std::string> args;
     std::string out;
