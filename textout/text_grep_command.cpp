@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "index/viewer_loader.h"
@@ -32,6 +33,10 @@ struct GrepOut {
   int32_t counted_line = -1;  // and the last line of it counted: its pieces count once
   long count = 0;
   std::vector<bool> marked;  // --color: the characters of the line inside a match
+  // What every line of a file begins with, its name and the separator, as
+  // they go out: made once a file, not once a line.
+  int16_t prefix_of = -1;
+  std::string prefix;
 };
 
 void colored(const GrepOut& g, const char* color, const char* text, bool is_text) {
@@ -50,6 +55,36 @@ void name_of(const GrepOut& g, int16_t file_line) {
 }
 
 void separator(const GrepOut& g) { colored(g, COLOR_SEP, ":", false); }
+
+void line_prefix(GrepOut& g, int16_t file_line) {
+  if (g.prefix_of != file_line) {
+    char name[13];
+    file_line_name(file_line, name);
+    g.prefix.clear();
+    if (g.color) g.prefix += COLOR_NAME;
+    g.prefix += out_form(name);
+    if (g.color) g.prefix += std::string(COLOR_END) + COLOR_SEP;
+    g.prefix += ':';
+    if (g.color) g.prefix += COLOR_END;
+    g.prefix_of = file_line;
+  }
+  out_bytes(g.prefix.data(), g.prefix.size());
+}
+
+// A line number and the separator after it, without printf's cost for
+// each of many lines.
+void line_number(const GrepOut& g, long n) {
+  char digits[24];
+  char* p = digits + sizeof digits;
+  do {
+    *--p = char('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  if (g.color) out_bytes(COLOR_LINE);
+  out_bytes(p, size_t(digits + sizeof digits - p));
+  if (g.color) out_bytes(COLOR_END);
+  separator(g);
+}
 
 void flush_count(GrepOut& g) {
   if (g.counting < 0) return;
@@ -101,17 +136,13 @@ GrepNext found(void* context, const GrepHit& hit) {
     g.counted_line = hit.line;
     return went_on(GREP_ON);
   }
-  name_of(g, hit.file_line);
-  separator(g);
-  char number[16];
-  snprintf(number, sizeof number, "%ld", long(hit.line) + 1);
-  colored(g, COLOR_LINE, number, false);
-  separator(g);
+  line_prefix(g, hit.file_line);
+  line_number(g, long(hit.line) + 1);
   if (g.color)
     colored_line(g, hit.text, hit.length);
   else
     out_text(hit.text, hit.length);
-  out_bytes("\n");
+  out_bytes("\n", 1);
   return went_on(GREP_ON);
 }
 
@@ -141,7 +172,7 @@ int run_grep(const TextArgs& args) {
   }
   load_text_collection(args.collection);
   out_begin(utf8);
-  GrepOut g{&args, &query, color_wanted(args.color), -1, -1, 0, {}};
+  GrepOut g{&args, &query, color_wanted(args.color), -1, -1, 0, {}, -1, {}};
   const long lines = grep_collection(query, found, &g);
   flush_count(g);
   if (!out_flush()) return TEXT_EXIT_TROUBLE;

@@ -11,6 +11,10 @@
 
 #include "pc/cp437.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 bool out_to_buffer_for_test = false;
 
 namespace {
@@ -62,6 +66,24 @@ void put(const char* data, size_t n) {
   out.used += n;
 }
 
+bool printable(uint8_t c) { return c >= 0x20 && c < 0x7F; }
+
+// The printable ASCII bytes at the start of text[0, n).
+size_t printable_run(const char* text, size_t n) {
+  size_t i = 0;
+#ifdef __SSE2__
+  // Bytes below 0x20 or from 0x80 up are below 0x20 as signed bytes.
+  const __m128i low = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const int odd = _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(x, low), _mm_cmpeq_epi8(x, del)));
+    if (odd != 0) return i + size_t(__builtin_ctz(unsigned(odd)));
+  }
+#endif
+  while (i < n && printable(uint8_t(text[i]))) ++i;
+  return i;
+}
+
 }  // namespace
 
 bool out_failed() { return out.failed; }
@@ -88,6 +110,25 @@ void out_begin(bool utf8) {
 void out_text(const char* text, size_t n) {
   if (!out.utf8) {
     put(text, n);
+    return;
+  }
+  // Where the buffer has room for every byte as its longest glyph, the
+  // text goes straight into it.
+  if (out.used + 3 * n + 1 <= OUT_SIZE) {  // + 1: each glyph is copied as 4 bytes
+    char* to = out.buffer + out.used;
+    size_t i = 0;
+    while (i < n) {
+      size_t run = printable_run(text + i, n - i);
+      memcpy(to, text + i, run);
+      to += run;
+      i += run;
+      for (; i < n && !printable(uint8_t(text[i])); ++i) {
+        const Utf8Glyph& g = out.glyphs[uint8_t(text[i])];
+        memcpy(to, g.bytes, 4);  // only len of them count
+        to += g.len;
+      }
+    }
+    out.used = size_t(to - out.buffer);
     return;
   }
   // Runs of printable ASCII go out as they are; every other byte as its glyph.
