@@ -90,6 +90,7 @@ struct ReadAhead {
   std::atomic<int> match_limit{
       INT_MAX};                       // no file after a match is read until the search passes it
   bool past_matches = false;          // the caller wants every match: no such limit
+  AheadWork work{};                   // run null: none
   bool spin = false;                  // the search may spin before it sleeps
   std::atomic<int> waiting_for{-1};   // the file the search sleeps for
   std::atomic<int> sleepers{0};       // workers asleep on work_cv
@@ -187,9 +188,9 @@ AheadFile examine(int k, Buffer& buf, size_t* kept) {
     buf.data = static_cast<char*>(malloc(BUFFER_SIZE));
     buf.room = buf.data != nullptr ? BUFFER_SIZE : 0;
   }
-  if (buf.data == nullptr) return {AHEAD_UNSURE, nullptr, nullptr, 0, {}};
+  if (buf.data == nullptr) return {AHEAD_UNSURE, nullptr, nullptr, 0, {}, nullptr};
   ByteSource* source = open_source_bytes(ra.names[size_t(k - ra.first)].data());
-  if (source == nullptr) return {AHEAD_MISSING, nullptr, nullptr, 0, {}};
+  if (source == nullptr) return {AHEAD_MISSING, nullptr, nullptr, 0, {}, nullptr};
   Reading r{source, &buf};
   Prefilter filter;
   PrefilterVerdict verdict = PREFILTER_MORE;
@@ -207,7 +208,7 @@ AheadFile examine(int k, Buffer& buf, size_t* kept) {
   if (verdict == PREFILTER_UNSURE && filter.shape.dirty) verdict = look_loosely(&r);
   if (verdict == PREFILTER_NONE) {
     byte_source_close(source);
-    return {AHEAD_NONE, nullptr, nullptr, 0, {}};
+    return {AHEAD_NONE, nullptr, nullptr, 0, {}, nullptr};
   }
   // The search loads this file: the worker reads on as far as it needs
   // (the shape of a matching file's kept lines; an unsure one to its first
@@ -231,7 +232,7 @@ AheadFile examine(int k, Buffer& buf, size_t* kept) {
   if (copy == nullptr) {
     ra.kept_bytes -= r.size;
     byte_source_close(source);
-    return {kind, nullptr, nullptr, 0, {}};
+    return {kind, nullptr, nullptr, 0, {}, nullptr};
   }
   memcpy(copy, buf.data, r.size);
   const bool ended = r.end <= 0;
@@ -240,10 +241,19 @@ AheadFile examine(int k, Buffer& buf, size_t* kept) {
       byte_source_after_bytes(copy, r.size, ended ? nullptr : source, ended ? r.end : 0);
   if (bytes == nullptr) {
     ra.kept_bytes -= r.size;
-    return {kind, nullptr, nullptr, 0, {}};
+    return {kind, nullptr, nullptr, 0, {}, nullptr};
   }
+  AheadFile file{kind, bytes, copy, r.size, filter.shape, nullptr};
   *kept = r.size;
-  return {kind, bytes, copy, r.size, filter.shape};
+  if (kind == AHEAD_MATCH && ra.work.run != nullptr) {
+    size_t made = 0;
+    file.made = ra.work.run(ra.work.context, int16_t(k), file, &made);
+    if (file.made != nullptr) {
+      ra.kept_bytes += made;
+      *kept += made;
+    }
+  }
+  return file;
 }
 
 // The processors this process may run on, which a taskset or a container
@@ -344,7 +354,8 @@ void worker_main() {
 int read_ahead_default_threads() { return std::clamp(usable_cores() - 1, 2, MAX_WORKERS); }
 
 void read_ahead_start(const MatchText& text, const KeptText& kept, const char (*names)[13],
-                      int16_t first, int16_t end, int threads, bool past_matches) {
+                      int16_t first, int16_t end, int threads, bool past_matches,
+                      const AheadWork* work) {
   ra.text = text;
   ra.kept = kept;
   ra.first = first;
@@ -356,6 +367,7 @@ void read_ahead_start(const MatchText& text, const KeptText& kept, const char (*
   ra.taken = first;
   ra.match_limit = INT_MAX;
   ra.past_matches = past_matches;
+  ra.work = work != nullptr ? *work : AheadWork{};
   ra.spin = threads > 0 && usable_cores() >= threads + 2;
   ra.waiting_for = -1;
   ra.sleepers = 0;
@@ -449,6 +461,7 @@ void read_ahead_stop() {
   ra.workers.clear();
   for (Slot& s : ra.slots) {
     if (s.done && s.result.bytes != nullptr) byte_source_close(s.result.bytes);
+    if (s.done && s.result.made != nullptr) ra.work.release(s.result.made);
     s.done = false;
     s.result = AheadFile{};
     s.kept = 0;

@@ -40,6 +40,20 @@ struct AheadFile {
   // file is a clean one, its stored lines the bytes of data[0, shape.end)
   // between its line feeds.
   TextShape shape;
+  // What the caller's work (AheadWork) made of the file, now the caller's.
+  void* made;
+};
+
+// Work the caller has done on each matching file by the worker that read
+// it, before the file is taken, so that it runs on all the workers at
+// once: run is given the file (its bytes as they are in AheadFile) and
+// returns what it made (null: nothing) and its size in *bytes, which counts
+// with the bytes kept; release frees what was made and never taken. Both
+// may be called on any worker, at the same time.
+struct AheadWork {
+  void* (*run)(const void* context, int16_t k, const AheadFile& file, size_t* bytes);
+  void (*release)(void* made);
+  const void* context;
 };
 
 // The number of workers a search uses on this machine: one for each
@@ -59,8 +73,10 @@ int read_ahead_default_threads();
 // reading goes on. While it waits for a file, the caller spins for a few
 // tens of microseconds before it sleeps, if the process has a processor
 // beyond the workers'. Main thread only.
+// With work, it is done on each file with the verdict AHEAD_MATCH.
 void read_ahead_start(const MatchText& text, const KeptText& kept, const char (*names)[13],
-                      int16_t first, int16_t end, int threads, bool past_matches = false);
+                      int16_t first, int16_t end, int threads, bool past_matches = false,
+                      const AheadWork* work = nullptr);
 // The verdict for Files line k, taken in order from first on, each once.
 // Waits until deadline_ns (CLOCK_MONOTONIC) at the latest: false if it is
 // not there by then, and the caller asks again.

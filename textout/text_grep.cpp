@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "collection/byte_source.h"
 #include "index/text_match.h"
@@ -54,7 +55,7 @@ size_t line_feeds(const uint8_t* d, size_t from, size_t to) {
 // worker read as the pre-filter does; false if the file is not a clean one
 // (nothing found then).
 bool grep_clean(const MatchText& text, const KeptText& kept, const AheadFile& f, int16_t k,
-                GrepFound found, void* context, long* lines, GrepNext* next) {
+                GrepFound found, const void* context, long* lines, GrepFileOut* out) {
   // A text with a line end can span lines in the bytes, never in a line.
   if (memchr(text.text, '\n', text.n) != nullptr || memchr(text.text, '\r', text.n) != nullptr)
     return false;
@@ -80,8 +81,7 @@ bool grep_clean(const MatchText& text, const KeptText& kept, const AheadFile& f,
     ++*lines;
     // Every line is one stored line: its number is its index.
     const int32_t at = int32_t(counted);
-    *next = found(context, {k, at, at, f.data + start, length});
-    if (*next != GREP_ON) return true;
+    if (found(context, {k, at, at, f.data + start, length}, out) != GREP_ON) return true;
     from = stop + 1;
   }
   if (shape.full) {
@@ -90,15 +90,42 @@ bool grep_clean(const MatchText& text, const KeptText& kept, const AheadFile& f,
     const size_t len = strlen(kept.marker);
     if (match_find(text, marker, len, 0, len) != SIZE_MAX) {
       ++*lines;
-      *next = found(context, {k, int32_t(kept.lines), int32_t(kept.lines), kept.marker, len});
+      found(context, {k, int32_t(kept.lines), int32_t(kept.lines), kept.marker, len}, out);
     }
   }
   return true;
 }
 
+// The hits of a clean file, found by the worker that read it.
+struct GrepWork {
+  const MatchText* text;
+  const KeptText* kept;
+  GrepFound found;
+  const void* context;
+};
+struct Made {
+  GrepFileOut out;
+  long hits = 0;
+};
+
+void* grep_on_worker(const void* context, int16_t k, const AheadFile& f, size_t* bytes) {
+  const GrepWork& w = *static_cast<const GrepWork*>(context);
+  if (f.bytes == nullptr) return nullptr;
+  Made* made = new (std::nothrow) Made;
+  if (made == nullptr) return nullptr;
+  if (!grep_clean(*w.text, *w.kept, f, k, w.found, w.context, &made->hits, &made->out)) {
+    delete made;
+    return nullptr;  // the search loads it
+  }
+  *bytes = sizeof(Made) + made->out.text.size();
+  return made;
+}
+
+void release_made(void* made) { delete static_cast<Made*>(made); }
+
 }  // namespace
 
-long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
+long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, void* context) {
   const int16_t files = window_table[WIN_FILES].count;
   if (files == 0 || query.text.empty() || query.text.size() > GREP_MAX_TEXT) return 0;
   MatchText text;
@@ -107,19 +134,23 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
   for (int16_t k = 0; k < files; ++k) file_line_name(k, names[k]);
   const KeptText kept = viewer_kept_text();
   const int threads = query.threads >= 0 ? query.threads : read_ahead_default_threads();
-  read_ahead_start(text, kept, names.get(), 0, files, threads, true);
+  const GrepWork on_worker{&text, &kept, found, context};
+  const AheadWork work{grep_on_worker, release_made, &on_worker};
+  read_ahead_start(text, kept, names.get(), 0, files, threads, true, &work);
 
   long lines = 0;
   const Window& viewer = window_table[WIN_VIEWER];
-  GrepNext next = GREP_ON;
-  for (int16_t k = 0; k < files && next != GREP_STOP; ++k) {
+  bool stop = false;
+  for (int16_t k = 0; k < files && !stop; ++k) {
     AheadFile f;
     while (!read_ahead_take(k, &f, monotonic_ns() + 1'000'000'000)) {
     }
     if (f.kind == AHEAD_MISSING || f.kind == AHEAD_NONE) continue;
-    next = GREP_ON;
-    if (f.kind == AHEAD_MATCH && f.bytes != nullptr &&
-        grep_clean(text, kept, f, k, found, context, &lines, &next)) {
+    if (f.made != nullptr) {
+      Made* made = static_cast<Made*>(f.made);
+      lines += made->hits;
+      stop = made->hits > 0 && !done(context, k, &made->out);
+      release_made(made);
       byte_source_close(f.bytes);
       continue;
     }
@@ -130,16 +161,19 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
     const bool absent =
         f.kind == AHEAD_UNSURE &&
         !viewer_lines_may_contain(query.text.data(), int16_t(query.text.size()), query.ignore_case);
+    GrepFileOut out;
+    long hits = 0;
     for (int32_t i = 0; i < viewer.count; ++i) {
       const char* line = viewer.lines[i];
       if (absent && !is_viewer_marker(line)) continue;
       const size_t len = size_t(viewer_line_length(i));  // a NUL may be text (whole files)
       const auto* s = reinterpret_cast<const uint8_t*>(line);
       if (match_find(text, s, len, 0, len) == SIZE_MAX) continue;
-      ++lines;
-      next = found(context, {k, i, viewer_file_line(i), line, len});
-      if (next != GREP_ON) break;
+      ++hits;
+      if (found(context, {k, i, viewer_file_line(i), line, len}, &out) != GREP_ON) break;
     }
+    lines += hits;
+    stop = hits > 0 && !done(context, k, &out);
   }
   read_ahead_stop();
   return lines;

@@ -28,7 +28,22 @@ struct GrepHit {
 // What the search does after a hit: the file's next lines, the next file,
 // or nothing more (the output failed).
 enum GrepNext : uint8_t { GREP_ON, GREP_NEXT_FILE, GREP_STOP };
-using GrepFound = GrepNext (*)(void* context, const GrepHit& hit);
+
+// What the hits of one file make: the caller's output for them, made on
+// whichever thread read the file, and then handed over in index order.
+struct GrepFileOut {
+  std::string text;
+  long lines = 0;          // file lines with a hit: the pieces of one line count once
+  int32_t last_line = -1;  // the file's line of the last hit
+  std::string head;        // the caller's: what each of its lines begins with
+};
+// Called for each stored line of a file that holds a match, in order, on
+// any thread (several at once, each with its own file): adds what the hit
+// makes to *out; GREP_STOP is taken as GREP_NEXT_FILE.
+using GrepFound = GrepNext (*)(const void* context, const GrepHit& hit, GrepFileOut* out);
+// Called on the calling thread for each file with hits, in index order,
+// with what they made: false stops the search.
+using GrepDone = bool (*)(void* context, int16_t file_line, GrepFileOut* out);
 
 // Runs the search over the files of the loaded index, every Files line in
 // order (a file that cannot be opened is passed over). A clean file read
@@ -36,7 +51,7 @@ using GrepFound = GrepNext (*)(void* context, const GrepHit& hit);
 // between its line feeds) is matched in its bytes, as the pre-filter
 // matches; any other goes through the viewer loader and each of its
 // lines is matched. Returns the number of lines found.
-long grep_collection(const GrepQuery& query, GrepFound found, void* context);
+long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, void* context);
 
 // Where in a line the matches lie: each index at which one begins, as the
 // find and next commands go from one to the next (overlapping ones too).

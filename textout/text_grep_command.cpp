@@ -25,125 +25,110 @@ constexpr const char* COLOR_SEP = "\033[36m";
 constexpr const char* COLOR_MATCH = "\033[01;31m";
 constexpr const char* COLOR_END = "\033[m";
 
+// What the output depends on; read by every worker at once, changed by
+// none.
 struct GrepOut {
   const TextArgs* args;
   const GrepQuery* query;
   bool color;
-  int16_t counting = -1;      // -c: the Files line whose lines are being counted
-  int32_t counted_line = -1;  // and the last line of it counted: its pieces count once
-  long count = 0;
-  std::vector<bool> marked;  // --color: the characters of the line inside a match
-  // What every line of a file begins with, its name and the separator, as
-  // they go out: made once a file, not once a line.
-  int16_t prefix_of = -1;
-  std::string prefix;
 };
 
-void colored(const GrepOut& g, const char* color, const char* text, bool is_text) {
-  if (g.color) out_bytes(color);
-  if (is_text)
-    out_text(text);
-  else
-    out_bytes(text);
-  if (g.color) out_bytes(COLOR_END);
-}
+void add(std::string* to, const char* bytes) { to->append(bytes); }
 
-void name_of(const GrepOut& g, int16_t file_line) {
+// A file's name as it goes out, in its colour when asked for.
+void add_name(const GrepOut& g, int16_t file_line, std::string* to) {
   char name[13];
   file_line_name(file_line, name);
-  colored(g, COLOR_NAME, name, true);
+  if (g.color) add(to, COLOR_NAME);
+  out_form_append(to, name, strlen(name));
+  if (g.color) add(to, COLOR_END);
 }
 
-void separator(const GrepOut& g) { colored(g, COLOR_SEP, ":", false); }
-
-void line_prefix(GrepOut& g, int16_t file_line) {
-  if (g.prefix_of != file_line) {
-    char name[13];
-    file_line_name(file_line, name);
-    g.prefix.clear();
-    if (g.color) g.prefix += COLOR_NAME;
-    g.prefix += out_form(name);
-    if (g.color) g.prefix += std::string(COLOR_END) + COLOR_SEP;
-    g.prefix += ':';
-    if (g.color) g.prefix += COLOR_END;
-    g.prefix_of = file_line;
-  }
-  out_bytes(g.prefix.data(), g.prefix.size());
+void add_separator(const GrepOut& g, std::string* to) {
+  if (g.color) add(to, COLOR_SEP);
+  to->push_back(':');
+  if (g.color) add(to, COLOR_END);
 }
 
-// A line number and the separator after it, without printf's cost for
-// each of many lines.
-void line_number(const GrepOut& g, long n) {
+// A line number, without printf's cost for each of many lines.
+void add_number(const GrepOut& g, long n, std::string* to) {
   char digits[24];
   char* p = digits + sizeof digits;
   do {
     *--p = char('0' + n % 10);
     n /= 10;
   } while (n > 0);
-  if (g.color) out_bytes(COLOR_LINE);
-  out_bytes(p, size_t(digits + sizeof digits - p));
-  if (g.color) out_bytes(COLOR_END);
-  separator(g);
+  if (g.color) add(to, COLOR_LINE);
+  to->append(p, size_t(digits + sizeof digits - p));
+  if (g.color) add(to, COLOR_END);
 }
 
-void flush_count(GrepOut& g) {
-  if (g.counting < 0) return;
-  name_of(g, g.counting);
-  separator(g);
-  char n[24];
-  snprintf(n, sizeof n, "%ld\n", g.count);
-  out_bytes(n);
-  g.counting = -1;
-  g.counted_line = -1;
-  g.count = 0;
-}
+struct Marks {
+  const GrepQuery* query;
+  std::vector<bool> marked;  // the characters of the line inside a match
+};
 
 void mark_match(void* context, size_t index) {
-  GrepOut& g = *static_cast<GrepOut*>(context);
-  for (size_t i = index; i < index + g.query->text.size() && i < g.marked.size(); ++i)
-    g.marked[i] = true;
+  Marks& m = *static_cast<Marks*>(context);
+  for (size_t i = index; i < index + m.query->text.size() && i < m.marked.size(); ++i)
+    m.marked[i] = true;
 }
 
 // The line with every character that is part of a match coloured.
-void colored_line(GrepOut& g, const char* text, size_t len) {
-  g.marked.assign(len, false);
-  grep_match_starts(*g.query, text, len, mark_match, &g);
+void add_colored_line(const GrepOut& g, const char* text, size_t len, std::string* to) {
+  Marks m{g.query, std::vector<bool>(len, false)};
+  grep_match_starts(*g.query, text, len, mark_match, &m);
   size_t run = 0;
   for (size_t i = 1; i <= len; ++i) {
-    if (i < len && g.marked[i] == g.marked[run]) continue;
-    if (g.marked[run]) out_bytes(COLOR_MATCH);
-    out_text(text + run, i - run);
-    if (g.marked[run]) out_bytes(COLOR_END);
+    if (i < len && m.marked[i] == m.marked[run]) continue;
+    if (m.marked[run]) add(to, COLOR_MATCH);
+    out_form_append(to, text + run, i - run);
+    if (m.marked[run]) add(to, COLOR_END);
     run = i;
   }
 }
 
-// After a write error nothing more is searched for: its message has been
-// given, and the command ends with status 2.
-GrepNext went_on(GrepNext next) { return out_failed() ? GREP_STOP : next; }
-
-GrepNext found(void* context, const GrepHit& hit) {
-  GrepOut& g = *static_cast<GrepOut*>(context);
+GrepNext found(const void* context, const GrepHit& hit, GrepFileOut* out) {
+  const GrepOut& g = *static_cast<const GrepOut*>(context);
+  // -c: the lines of the file, a line stored in pieces once.
+  if (out->last_line != hit.line) ++out->lines;
+  out->last_line = hit.line;
   if (g.args->names_only) {
-    name_of(g, hit.file_line);
-    out_bytes("\n");
-    return went_on(GREP_NEXT_FILE);
+    add_name(g, hit.file_line, &out->text);
+    out->text.push_back('\n');
+    return GREP_NEXT_FILE;
   }
-  if (g.args->count) {
-    if (g.counting != hit.file_line) flush_count(g);
-    g.counting = hit.file_line;
-    if (g.counted_line != hit.line) ++g.count;
-    g.counted_line = hit.line;
-    return went_on(GREP_ON);
+  if (g.args->count) return GREP_ON;
+  // What every line of the file begins with, made once a file.
+  if (out->head.empty()) {
+    add_name(g, hit.file_line, &out->head);
+    add_separator(g, &out->head);
   }
-  line_prefix(g, hit.file_line);
-  line_number(g, long(hit.line) + 1);
+  out->text += out->head;
+  add_number(g, long(hit.line) + 1, &out->text);
+  add_separator(g, &out->text);
   if (g.color)
-    colored_line(g, hit.text, hit.length);
+    add_colored_line(g, hit.text, hit.length, &out->text);
   else
-    out_text(hit.text, hit.length);
-  out_bytes("\n", 1);
-  return went_on(GREP_ON);
+    out_form_append(&out->text, hit.text, hit.length);
+  out->text.push_back('\n');
+  return GREP_ON;
+}
+
+// A file's output in index order; after a write error nothing more is
+// searched for: its message has been given, and the command ends with
+// status 2.
+bool done(void* context, int16_t file_line, GrepFileOut* out) {
+  const GrepOut& g = *static_cast<const GrepOut*>(context);
+  if (g.args->count && !g.args->names_only) {
+    add_name(g, file_line, &out->text);
+    add_separator(g, &out->text);
+    const GrepOut uncoloured{g.args, g.query, false};  // as grep writes a count
+    add_number(uncoloured, out->lines, &out->text);
+    out->text.push_back('\n');
+  }
+  out_bytes(out->text.data(), out->text.size());
+  return !out_failed();
 }
 
 bool color_wanted(ColorWhen when) {
@@ -172,9 +157,8 @@ int run_grep(const TextArgs& args) {
   }
   load_text_collection(args.collection);
   out_begin(utf8);
-  GrepOut g{&args, &query, color_wanted(args.color), -1, -1, 0, {}, -1, {}};
-  const long lines = grep_collection(query, found, &g);
-  flush_count(g);
+  GrepOut g{&args, &query, color_wanted(args.color)};
+  const long lines = grep_collection(query, found, done, &g);
   if (!out_flush()) return TEXT_EXIT_TROUBLE;
   return lines > 0 ? 0 : 1;
 }

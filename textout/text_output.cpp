@@ -146,13 +146,24 @@ void out_text(const char* text, size_t n) {
 void out_text(const char* text) { out_text(text, strlen(text)); }
 
 std::string out_form(std::string_view text) {
-  if (!out.utf8) return std::string(text);
   std::string s;
-  for (const char c : text) {
-    const Utf8Glyph& g = out.glyphs[uint8_t(c)];
-    s.append(g.bytes, g.len);
-  }
+  out_form_append(&s, text.data(), text.size());
   return s;
+}
+
+void out_form_append(std::string* to, const char* text, size_t n) {
+  if (!out.utf8) {
+    to->append(text, n);
+    return;
+  }
+  for (size_t i = 0; i < n;) {
+    const size_t run = printable_run(text + i, n - i);
+    to->append(text + i, run);
+    for (i += run; i < n && !printable(uint8_t(text[i])); ++i) {
+      const Utf8Glyph& g = out.glyphs[uint8_t(text[i])];
+      to->append(g.bytes, g.len);
+    }
+  }
 }
 
 void out_bytes(const char* bytes, size_t n) { put(bytes, n); }

@@ -17,6 +17,8 @@ void out_text(const char* text, size_t n);
 void out_text(const char* text);
 // A text of the collection as out_text would write it.
 std::string out_form(std::string_view text);
+// The same added to *to; may run on any thread once out_begin has.
+void out_form_append(std::string* to, const char* text, size_t n);
 // Bytes that go out unchanged (numbers, separators, colours, --raw).
 void out_bytes(const char* bytes, size_t n);
 void out_bytes(const char* bytes);

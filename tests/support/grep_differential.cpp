@@ -54,10 +54,29 @@ std::vector<Hit> plain_chain(const GrepDiffQuery& q) {
   return hits;
 }
 
-GrepNext collect(void* context, const GrepHit& hit) {
-  static_cast<std::vector<Hit>*>(context)->push_back(
-      {hit.file_line, hit.piece, hit.line, std::string(hit.text, hit.length)});
+// Each hit as a record of what it holds, made on any thread.
+GrepNext collect(const void*, const GrepHit& hit, GrepFileOut* out) {
+  const int32_t numbers[3] = {hit.file_line, hit.piece, hit.line};
+  const uint64_t length = hit.length;
+  out->text.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+  out->text.append(reinterpret_cast<const char*>(&length), sizeof length);
+  out->text.append(hit.text, hit.length);
   return GREP_ON;
+}
+
+bool collected(void* context, int16_t, GrepFileOut* out) {
+  auto& hits = *static_cast<std::vector<Hit>*>(context);
+  const std::string& t = out->text;
+  for (size_t at = 0; at < t.size();) {
+    int32_t numbers[3];
+    uint64_t length;
+    memcpy(numbers, t.data() + at, sizeof numbers);
+    memcpy(&length, t.data() + at + sizeof numbers, sizeof length);
+    at += sizeof numbers + sizeof length;
+    hits.push_back({numbers[0], numbers[1], numbers[2], t.substr(at, size_t(length))});
+    at += size_t(length);
+  }
+  return true;
 }
 
 std::string describe(const std::vector<Hit>& hits, size_t from) {
@@ -102,7 +121,7 @@ std::string grep_differential(const std::vector<std::string>& files_lines,
       release_viewer_lines();
       reset_viewer_state();
       const ByteSourceCounts before = byte_source_counts();
-      const long n = grep_collection(g, collect, &grep);
+      const long n = grep_collection(g, collect, collected, &grep);
       const ByteSourceCounts read = byte_source_counts();
       if (opens != nullptr) *opens += read.files_opened - before.files_opened;
       if (bytes != nullptr) *bytes += read.file_bytes - before.file_bytes;
