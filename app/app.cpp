@@ -12,6 +12,7 @@
 #include "browser/hand_out.h"
 #include "browser/layout.h"
 #include "browser/main_loop.h"
+#include "index/fatal.h"
 #include "index/index_loader.h"
 #include "index/window_table.h"
 #include "textout/text_command.h"
@@ -125,6 +126,7 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
     index_name = arg;
   }
 
+  fatal_text_shown = loader_text_shown;
   load_index(index_name);
   reset_ranges();
   // Anything printed so far goes out before the terminal is taken. Nothing

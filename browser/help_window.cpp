@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "browser/input_dispatch.h"
 #include "browser/layout.h"
 #include "browser/option_keys.h"
 #include "browser/render.h"
@@ -121,6 +122,14 @@ int scrolled(int first, uint16_t key) {
   return first < 0 ? 0 : first;
 }
 
+// The keys that act in the help window besides its own.
+const KeyCommand help_key_table[] = {
+    {'T', toggle_tabs},         {'t', toggle_tabs},        {'L', toggle_line_numbers},
+    {'l', toggle_line_numbers}, {'W', toggle_whole_files}, {'w', toggle_whole_files},
+    {'Q', toggle_quick_find},   {'q', toggle_quick_find},  {'M', toggle_messages},
+    {'m', toggle_messages},
+};
+
 }  // namespace
 
 bool show_help() {
@@ -129,23 +138,14 @@ bool show_help() {
     follow_screen_size();
     first = scrolled(first, 0);
     draw_help(first);
-    const uint16_t key = scr_read_key();
-    switch (key) {
+    const Input in = read_input();
+    switch (in.key) {
       case KEY_ESC:
       case '?': return false;
       case KEY_ALT_X:
       case KEY_F10: return true;
-      case 'T':
-      case 't': toggle_tabs(); break;
-      case 'L':
-      case 'l': toggle_line_numbers(); break;
-      case 'W':
-      case 'w': toggle_whole_files(); break;
-      case 'Q':
-      case 'q': toggle_quick_find(); break;
-      case 'M':
-      case 'm': toggle_messages(); break;
-      default: first = scrolled(first, key); break;
+      default: break;
     }
+    if (!dispatch_input(in, help_key_table)) first = scrolled(first, in.key);
   }
 }

@@ -1,7 +1,8 @@
-// The key loop: one turn per key, and the table of the keys it acts on.
+// The key loop: one turn per input, and the table of the keys it acts on.
 #include "browser/main_loop.h"
 
 #include "browser/help_window.h"
+#include "browser/input_dispatch.h"
 #include "browser/layout.h"
 #include "browser/navigation.h"
 #include "browser/option_keys.h"
@@ -17,11 +18,6 @@ int16_t viewer_return = WIN_FILES;
 int16_t notes_return = WIN_SECTIONS;
 
 namespace {
-
-struct KeyCommand {
-  uint16_t key;
-  void (*run)();
-};
 
 const KeyCommand key_table[] = {
     {KEY_UP, move_up},
@@ -67,19 +63,17 @@ void main_loop() {
     follow_screen_size();
     sync_views();
     draw_windows();
-    const uint16_t key = scr_read_key();
+    const Input in = read_input();
+    // A mouse event that means nothing here changes nothing, the message
+    // on the status row included.
+    if (in.key == KEY_MOUSE && command_for(in, key_table) == nullptr) continue;
     // A search's message stays until the next key.
     if (status_message_shown()) draw_status_bar();
-    if (key == KEY_ALT_X || key == KEY_F10) return;
-    if (key == '?') {
+    if (in.key == KEY_ALT_X || in.key == KEY_F10) return;
+    if (in.key == '?') {
       if (show_help()) return;
       continue;
     }
-    for (const KeyCommand& k : key_table) {
-      if (k.key == key) {
-        k.run();
-        break;
-      }
-    }
+    dispatch_input(in, key_table);
   }
 }

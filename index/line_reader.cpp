@@ -17,7 +17,6 @@ struct TextFile {
   ByteSource* source;
   bool at_end;   // end of file, Ctrl-Z or a read error: nothing more comes
   bool damaged;  // the source said it is damaged
-  bool cut;      // the last line read stopped for want of room
   size_t pos;
   size_t end;
   // Offsets of the next CR at or after pos and of the first Ctrl-Z in the
@@ -46,7 +45,6 @@ TextFile* text_open_source(ByteSource* source) {
   file->source = source;
   file->at_end = false;
   file->damaged = false;
-  file->cut = false;
   file->pos = 0;
   file->end = 0;
   file->next_cr = 0;
@@ -65,8 +63,6 @@ void text_close(TextFile* file) {
 }
 
 bool text_damaged(const TextFile* file) { return file->damaged; }
-
-bool text_line_cut(const TextFile* file) { return file->cut; }
 
 // Offset of the first c at or after from in the buffer, or its end.
 static size_t find(const TextFile* file, char c, size_t from) {
@@ -149,7 +145,6 @@ int16_t read_line(char* buffer, int16_t capacity, TextFile* stream) {
     if (pass_run_end(stream)) break;
   }
   buffer[out] = '\0';
-  stream->cut = room == 0 && !line_feed;
   if (line_feed) {
     buffer[--out] = '\0';
   } else if (out == 0 && stream->at_end) {
@@ -165,7 +160,6 @@ int16_t read_line_view(char* buffer, int16_t capacity, TextFile* stream, const c
     const Run run = next_run(stream, static_cast<size_t>(capacity) - 1);
     if (run.line_feed) {
       *text = run.bytes;
-      stream->cut = false;
       return static_cast<int16_t>(run.n - 1);
     }
     stream->pos -= run.n;  // not the common case: read it below
@@ -178,7 +172,6 @@ int16_t read_line_view(char* buffer, int16_t capacity, TextFile* stream, const c
       const size_t n = cr - stream->pos;
       stream->pos = cr + 2;
       stream->next_cr = find(stream, '\r', stream->pos);
-      stream->cut = false;
       return static_cast<int16_t>(n);
     }
   }

@@ -20,14 +20,10 @@ void text_close(TextFile* file);
 // member whose CRC does not match, or whose data are cut off or out of
 // reach): the lines read before it are all there is.
 bool text_damaged(const TextFile* file);
-// True when the last line read_line or read_line_view gave was cut short for
-// want of room: the next piece read is more of the same line of the file.
-bool text_line_cut(const TextFile* file);
 
 // Reads the next line (at most capacity - 1 characters, up to and including
 // the line feed, which is removed) and returns its length, or -1 at the end of
-// the file when nothing could be read. A longer line is read in pieces: the
-// next call reads on where this one stopped (text_line_cut).
+// the file when nothing could be read.
 int16_t read_line(char* buffer, int16_t capacity, TextFile* stream);
 // The same line as read_line, but where it lies whole in the stream's own
 // buffer it is not copied: *text then points there, and the line is not

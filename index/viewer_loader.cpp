@@ -33,6 +33,10 @@ char** room_of = nullptr;
 // The lengths of the lines of a file read whole, as many entries as lines.
 int32_t* lengths = nullptr;
 int32_t lengths_room = 0;
+// Which stored lines are full pieces of a line that goes on in the next
+// one (a file read in pieces holds at most max_lines of them).
+constexpr int32_t PIECE_BITS = 4096;
+uint8_t goes_on[PIECE_BITS / 8];
 // The file's line of each stored line, once a load has stored a line in
 // pieces (with none, each stored line is a line of the file: line i is
 // line i); room for max_lines entries, kept from one load to the next.
@@ -57,6 +61,7 @@ void note_piece(int32_t i, int32_t line, bool continues) {
   }
   if (in_pieces) file_lines[i] = line;
 }
+
 
 template <typename T>
 bool grow(T*& array, int32_t used, int32_t* room, int32_t need) {
@@ -136,10 +141,15 @@ void release_viewer_lines() {
   window_table[WIN_VIEWER].count = 0;
   loaded_whole = false;
   in_pieces = false;
+  memset(goes_on, 0, sizeof goes_on);
   ++viewer_generation;
 }
 
 bool viewer_read_whole() { return loaded_whole; }
+
+bool viewer_line_goes_on(int32_t i) {
+  return i >= 0 && i < PIECE_BITS && (goes_on[i / 8] >> (i % 8) & 1) != 0;
+}
 
 int32_t viewer_line_length(int32_t i) {
   if (loaded_whole) return lengths[i];
@@ -164,8 +174,7 @@ int32_t viewer_file_line(int32_t i) {
 }
 
 bool viewer_continues(int32_t i) {
-  return in_pieces && i > 0 && !is_viewer_marker(window_table[WIN_VIEWER].lines[i]) &&
-         file_lines[i] == file_lines[i - 1];
+  return viewer_line_goes_on(i - 1) && !is_viewer_marker(window_table[WIN_VIEWER].lines[i]);
 }
 
 int32_t viewer_file_lines() {
@@ -254,8 +263,6 @@ bool load_viewer_text(ByteSource* bytes) {
   // Each line goes from the reader's buffer straight into its block.
   while ((read = read_line_view(line_buffer, sizeof line_buffer, file, &line)) >= 0) {
     note_piece(viewer.count, file_line, continues);
-    continues = text_line_cut(file);
-    if (!continues) ++file_line;
     // The whole piece is kept, a NUL byte in it included; the text then ends
     // there, and the block is merely longer than the text.
     size_t length = static_cast<size_t>(read);
@@ -267,7 +274,11 @@ bool load_viewer_text(ByteSource* bytes) {
       memcpy(text, line, length);
       text[length] = '\0';
       viewer.lines[viewer.count] = text;
+      if (length == sizeof line_buffer - 1 && viewer.count < PIECE_BITS)
+        goes_on[viewer.count / 8] = uint8_t(goes_on[viewer.count / 8] | 1 << viewer.count % 8);
     }
+    continues = viewer_line_goes_on(viewer.count);
+    if (!continues) ++file_line;
     ++viewer.count;
     if (viewer.count == keep) {
       viewer.lines[keep] = truncated_marker;

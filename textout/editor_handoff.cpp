@@ -59,7 +59,7 @@ bool write_private_copy(Handoff* h, const char* name, std::string* message) {
     return false;
   }
   std::string text;
-  out_begin(locale_is_utf8());
+  out_begin(text_form(locale_is_utf8(), false));
   const Window& viewer = window_table[WIN_VIEWER];
   // The file's lines, each one line of the copy however many pieces it
   // was stored in, so that the pager's line is the editor's.
