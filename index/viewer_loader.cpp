@@ -62,7 +62,6 @@ void note_piece(int32_t i, int32_t line, bool continues) {
   if (in_pieces) file_lines[i] = line;
 }
 
-
 template <typename T>
 bool grow(T*& array, int32_t used, int32_t* room, int32_t need) {
   if (need <= *room) return true;
@@ -158,6 +157,13 @@ int32_t viewer_line_length(int32_t i) {
 
 bool is_viewer_marker(const char* line) {
   return line == truncated_marker || line == not_found_marker || line == damaged_marker;
+}
+
+bool viewer_line_matched(const char* line) { return line != damaged_marker; }
+
+bool viewer_damaged() {
+  const Window& v = window_table[WIN_VIEWER];
+  return v.count > 0 && v.lines[v.count - 1] == damaged_marker;
 }
 
 int32_t viewer_text_lines() {

@@ -243,7 +243,11 @@ AheadFile examine(int k, Buffer& buf, size_t* kept) {
     ra.kept_bytes -= r.size;
     return {kind, nullptr, nullptr, 0, {}, nullptr};
   }
-  AheadFile file{kind, bytes, copy, r.size, filter.shape, nullptr};
+  // A damaged member ends with the loader's marker line, which only the line
+  // scan looks at: its shape is never a clean file's.
+  AheadFile file{
+      kind,   bytes, copy, r.size, r.end == BYTE_SOURCE_DAMAGED ? TextShape{} : filter.shape,
+      nullptr};
   *kept = r.size;
   if (kind == AHEAD_MATCH && ra.work.run != nullptr) {
     size_t made = 0;

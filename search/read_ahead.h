@@ -38,7 +38,7 @@ struct AheadFile {
   size_t size;
   // For AHEAD_MATCH: the shape of data's lines. Done and not dirty: the
   // file is a clean one, its stored lines the bytes of data[0, shape.end)
-  // between its line feeds.
+  // between its line feeds (never for a damaged member).
   TextShape shape;
   // What the caller's work (AheadWork) made of the file, now the caller's.
   void* made;

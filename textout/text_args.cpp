@@ -55,16 +55,17 @@ bool color_option(const char* arg, ColorWhen* when, bool* bad) {
   return true;
 }
 
-// -i, -w, -c, -l, also together (-iw); false if arg is anything else.
+// -i, -w, -c, -l, -s, also together (-iw); false if arg is anything else.
 bool grep_flags(const char* arg, TextArgs* a) {
   if (arg[0] != '-' || arg[1] == '\0' || arg[1] == '-') return false;
   for (const char* p = arg + 1; *p != '\0'; ++p)
-    if (strchr("iwcl", *p) == nullptr) return false;
+    if (strchr("iwcls", *p) == nullptr) return false;
   for (const char* p = arg + 1; *p != '\0'; ++p) {
     if (*p == 'i') a->ignore_case = true;
     if (*p == 'w') a->whole_word = true;
     if (*p == 'c') a->count = true;
     if (*p == 'l') a->names_only = true;
+    if (*p == 's') a->no_messages = true;
   }
   return true;
 }
@@ -115,11 +116,16 @@ TextArgs parse_text_args(int argc, const char* const* argv) {
       a.whole_word |= flags.whole_word;
       a.count |= flags.count;
       a.names_only |= flags.names_only;
+      a.no_messages |= flags.no_messages;
       if (strncmp(arg, "--col", 5) == 0) a.color = flags.color;
       continue;
     }
     if (strcmp(arg, "--raw") == 0 && a.kind == TEXT_CAT) {
       a.raw = true;
+      continue;
+    }
+    if (strcmp(arg, "-s") == 0 && a.kind == TEXT_CAT) {
+      a.no_messages = true;
       continue;
     }
     if (exists(arg)) {

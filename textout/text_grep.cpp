@@ -11,11 +11,13 @@
 #include <new>
 
 #include "collection/byte_source.h"
+#include "collection/source_lookup.h"
 #include "index/text_match.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "search/file_prefilter.h"
 #include "search/read_ahead.h"
+#include "textout/text_source.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -123,6 +125,19 @@ void* grep_on_worker(const void* context, int16_t k, const AheadFile& f, size_t*
 
 void release_made(void* made) { delete static_cast<Made*>(made); }
 
+// A file the read-ahead could not open: told when it is there but cannot
+// be read (a missing file is passed over, as the viewer shows it missing).
+void tell_unopened(const GrepQuery& query, int16_t k, const char* name, void* context) {
+  if (query.unread == nullptr) return;
+  SourceFound found;
+  ByteSource* source = open_source_found(name, &found);
+  if (source != nullptr) {
+    byte_source_close(source);
+    return;
+  }
+  if (found.miss == SOURCE_UNREADABLE) query.unread(context, k, source_miss_text(found));
+}
+
 }  // namespace
 
 long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, void* context) {
@@ -145,6 +160,7 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
     AheadFile f;
     while (!read_ahead_take(k, &f, monotonic_ns() + 1'000'000'000)) {
     }
+    if (f.kind == AHEAD_MISSING) tell_unopened(query, k, names[k], context);
     if (f.kind == AHEAD_MISSING || f.kind == AHEAD_NONE) continue;
     if (f.made != nullptr) {
       Made* made = static_cast<Made*>(f.made);
@@ -165,7 +181,7 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
     long hits = 0;
     for (int32_t i = 0; i < viewer.count; ++i) {
       const char* line = viewer.lines[i];
-      if (absent && !is_viewer_marker(line)) continue;
+      if ((absent && !is_viewer_marker(line)) || !viewer_line_matched(line)) continue;
       const size_t len = size_t(viewer_line_length(i));  // a NUL may be text (whole files)
       const auto* s = reinterpret_cast<const uint8_t*>(line);
       if (match_find(text, s, len, 0, len) == SIZE_MAX) continue;
@@ -173,6 +189,7 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
       if (found(context, {k, i, viewer_file_line(i), line, len}, &out) != GREP_ON) break;
     }
     lines += hits;
+    if (query.unread != nullptr && viewer_damaged()) query.unread(context, k, DAMAGED_MEMBER_TEXT);
     stop = hits > 0 && !done(context, k, &out);
   }
   read_ahead_stop();

@@ -26,11 +26,12 @@ constexpr const char* COLOR_MATCH = "\033[01;31m";
 constexpr const char* COLOR_END = "\033[m";
 
 // What the output depends on; read by every worker at once, changed by
-// none.
+// none but the search's own thread (unread).
 struct GrepOut {
   const TextArgs* args;
   const GrepQuery* query;
   bool color;
+  bool unread = false;  // a file could not be read in full
 };
 
 void add(std::string* to, const char* bytes) { to->append(bytes); }
@@ -123,12 +124,22 @@ bool done(void* context, int16_t file_line, GrepFileOut* out) {
   if (g.args->count && !g.args->names_only) {
     add_name(g, file_line, &out->text);
     add_separator(g, &out->text);
-    const GrepOut uncoloured{g.args, g.query, false};  // as grep writes a count
+    const GrepOut uncoloured{g.args, g.query, false, false};  // as grep writes a count
     add_number(uncoloured, out->lines, &out->text);
     out->text.push_back('\n');
   }
   out_bytes(out->text.data(), out->text.size());
   return !out_failed();
+}
+
+void unread(void* context, int16_t file_line, const std::string& why) {
+  GrepOut& g = *static_cast<GrepOut*>(context);
+  g.unread = true;
+  if (g.args->no_messages) return;
+  char name[13];
+  file_line_name(file_line, name);
+  fprintf(stderr, "brevadok: %s: %s\n", name_in_form(name, stream_form(STDERR_FILENO)).c_str(),
+          err_form(why).c_str());
 }
 
 bool color_wanted(ColorWhen when) {
@@ -157,8 +168,9 @@ int run_grep(const TextArgs& args) {
   }
   load_text_collection(args.collection);
   out_begin(stream_form(STDOUT_FILENO));
+  query.unread = unread;
   GrepOut g{&args, &query, color_wanted(args.color)};
   const long lines = grep_collection(query, found, done, &g);
-  if (!out_flush()) return TEXT_EXIT_TROUBLE;
+  if (!out_flush() || g.unread) return TEXT_EXIT_TROUBLE;
   return lines > 0 ? 0 : 1;
 }
