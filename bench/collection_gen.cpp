@@ -356,11 +356,13 @@ bool generate_collection(const std::string& dir, const CollectionSpec& spec, std
   for (int i = 0; i < spec.file_lines; i++) {
     int lines = spec.lines_per_file;
     if (spec.dos) {
-      // Mixed sizes: mostly small, a tail of large ones.
+      // Mixed sizes: mostly small, a tail of large ones (under the 4095
+      // lines the viewer keeps, so that rg and grep find the same lines).
       const int roll = r.below(100);
       lines = roll < 60   ? 10 + r.below(lines)
               : roll < 95 ? lines + r.below(4 * lines)
-                          : 5 * lines + r.below(20 * lines);
+                          : 5 * lines + r.below(8 * lines);
+      if (lines > 4000) lines = 4000;
     } else if (spec.line_spread > 0) {
       lines += r.below(2 * spec.line_spread + 1) - spec.line_spread;
     }

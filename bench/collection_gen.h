@@ -22,7 +22,8 @@ struct CollectionSpec {
   // word, in no other mix of capitals.
   std::string needle = "xyzzy_needle";
   // Shaped like a real tree of DOS sources: CR LF ends, files of mixed
-  // sizes (lines_per_file is then the median; a few reach 100 times it),
+  // sizes (lines_per_file is then about the median; a few reach 13 times
+  // it, never 4000 lines),
   // a third ended with a Ctrl-Z, one in twenty with a line past 255
   // characters; DOS_COMMON on one line in eight, DOS_SIXTY_FOUR on 64 lines
   // of the collection.
