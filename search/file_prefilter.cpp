@@ -123,54 +123,68 @@ void shape_feed(TextShape* sh, const KeptText& kept, const uint8_t* d, size_t si
 
 namespace {
 
-bool holds_line_end(const MatchText& text) {
-  return memchr(text.text, '\r', text.n) != nullptr || memchr(text.text, '\n', text.n) != nullptr;
+// The longest of the required literals that a stored line can hold; 0 if
+// there is none.
+size_t longest_required(const MatchRequired& r) {
+  size_t longest = 0;
+  for (size_t i = 0; i < r.count; ++i) {
+    const MatchText& t = r.any_of[i];
+    if (!match_text_holds_line_end(t) && match_text_length(t) > longest)
+      longest = match_text_length(t);
+  }
+  return longest;
 }
 
 }  // namespace
 
-PrefilterVerdict prefilter_feed(Prefilter* p, const KeptText& kept, const MatchText& text,
+PrefilterVerdict prefilter_feed(Prefilter* p, const KeptText& kept, const Matcher& m,
                                 const uint8_t* data, size_t size, bool at_end) {
   TextShape& sh = p->shape;
   shape_feed(&sh, kept, data, size, at_end);
   if (sh.dirty) return PREFILTER_UNSURE;
-  // A stored line never holds a CR or a line feed.
-  if (text.n == 0 || holds_line_end(text)) {
-    if (!sh.done) return PREFILTER_MORE;
-  } else {
-    // The bytes known to be clean and kept; a place is tried once the byte
-    // after the text is known too (or there is none).
-    const size_t known = sh.done ? sh.end : sh.scanned;
-    const size_t to = sh.done ? known : (known > text.n ? known - text.n : 0);
-    if (to > p->searched) {
-      if (match_find(text, data, known, p->searched, to) != SIZE_MAX) return PREFILTER_MATCH;
-      p->searched = to;
+  // A matcher that cannot match the bytes: only what every match must
+  // contain can tell, and only that no match is there.
+  const bool exact = m.finds_in_bytes();
+  const MatchRequired required = m.required();
+  if (!exact && !required.known) return PREFILTER_UNSURE;
+  // The bytes known to be clean and kept; a place is tried once the byte
+  // after the longest match there is known too (or there is none).
+  const size_t known = sh.done ? sh.end : sh.scanned;
+  const size_t reach = exact ? m.longest_match() : longest_required(required);
+  const size_t to = sh.done ? known : (known > reach ? known - reach : 0);
+  if (to > p->searched) {
+    if (exact) {
+      if (m.find(data, known, p->searched, to).found()) return PREFILTER_MATCH;
+    } else if (match_required_in(required, data, known, p->searched, to)) {
+      return PREFILTER_UNSURE;
     }
-    if (!sh.done) return PREFILTER_MORE;
+    p->searched = to;
   }
+  if (!sh.done) return PREFILTER_MORE;
   // The marker after the last kept line is searched like a line.
   if (sh.full) {
     const auto* marker = reinterpret_cast<const uint8_t*>(kept.marker);
     const size_t len = strlen(kept.marker);
-    if (match_find(text, marker, len, 0, len) != SIZE_MAX) return PREFILTER_MATCH;
+    if (m.find(marker, len, 0, len + 1).found()) return PREFILTER_MATCH;
   }
   return PREFILTER_NONE;
 }
 
-PrefilterVerdict loose_start(const KeptText& kept, const MatchText& text) {
-  if (text.n == 0 || holds_line_end(text)) return PREFILTER_NONE;
-  MatchText loose = text;
-  loose.whole_word = false;
+PrefilterVerdict loose_start(const KeptText& kept, const Matcher& m) {
+  const MatchRequired required = m.required();
+  if (!required.known) return PREFILTER_UNSURE;
+  if (longest_required(required) == 0) return PREFILTER_NONE;
   const auto* marker = reinterpret_cast<const uint8_t*>(kept.marker);
   const size_t len = strlen(kept.marker);
-  return match_find(loose, marker, len, 0, len) != SIZE_MAX ? PREFILTER_UNSURE : PREFILTER_MORE;
+  return match_required_in(required, marker, len, 0, len) ? PREFILTER_UNSURE : PREFILTER_MORE;
 }
 
-void loose_feed(LooseLook* look, const KeptText& kept, const MatchText& text, const uint8_t* data,
+void loose_feed(LooseLook* look, const KeptText& kept, const Matcher& m, const uint8_t* data,
                 size_t size, uint8_t* scratch, size_t scratch_size) {
-  MatchText loose = text;
-  loose.whole_word = false;
-  const size_t overlap = text.n - 1;  // a match may begin in the bytes taken before
+  const MatchRequired required = m.required();
+  // The longest literal a stored line can hold, less one: a match may begin
+  // in the bytes taken before.
+  const size_t overlap = longest_required(required) - 1;
   // The viewer keeps at most kept.lines lines, each of at most
   // longest_raw + 1 characters and its line feed, and a CR takes no room:
   // every stored line lies within the first KEPT_BYTES bytes once the CRs are
@@ -198,7 +212,7 @@ void loose_feed(LooseLook* look, const KeptText& kept, const MatchText& text, co
     }
     look->fed += i;
     look->reach = eof != nullptr || look->taken >= KEPT_BYTES;
-    look->found = match_find(loose, scratch, out, 0, out) != SIZE_MAX;
+    look->found = match_required_in(required, scratch, out, 0, out);
     look->carried = out;
   }
 }

@@ -81,7 +81,7 @@ struct ReadAhead {
   std::condition_variable work_cv;  // workers: a file may be handed out, or stop
   std::condition_variable done_cv;  // the search: the file it waits for is done
   std::vector<std::thread> workers;
-  MatchText text{};
+  const Matcher* matcher = nullptr;  // the caller's, for the whole search
   KeptText kept{};
   std::vector<std::array<char, 13>> names;  // of first .. end - 1
   int first = 0, end = 0;
@@ -164,10 +164,10 @@ PrefilterVerdict look_loosely(Reading* r) {
   Buffer& b = *r->buf;
   if (b.scratch == nullptr) b.scratch = static_cast<uint8_t*>(malloc(SCRATCH_SIZE));
   if (b.scratch == nullptr) return PREFILTER_UNSURE;
-  PrefilterVerdict verdict = loose_start(ra.kept, ra.text);
+  PrefilterVerdict verdict = loose_start(ra.kept, *ra.matcher);
   LooseLook look;
   while (verdict == PREFILTER_MORE) {
-    loose_feed(&look, ra.kept, ra.text, r->bytes(), r->size, b.scratch, SCRATCH_SIZE);
+    loose_feed(&look, ra.kept, *ra.matcher, r->bytes(), r->size, b.scratch, SCRATCH_SIZE);
     if (look.found)
       verdict = PREFILTER_UNSURE;
     else if (look.reach || (r->end <= 0 && look.fed == r->size))
@@ -203,7 +203,7 @@ AheadFile examine(int k, Buffer& buf, size_t* kept) {
     // line scan looks at.
     verdict = r.end == BYTE_SOURCE_DAMAGED
                   ? PREFILTER_UNSURE
-                  : prefilter_feed(&filter, ra.kept, ra.text, r.bytes(), r.size, r.end <= 0);
+                  : prefilter_feed(&filter, ra.kept, *ra.matcher, r.bytes(), r.size, r.end <= 0);
   }
   if (verdict == PREFILTER_UNSURE && filter.shape.dirty) verdict = look_loosely(&r);
   if (verdict == PREFILTER_NONE) {
@@ -357,10 +357,10 @@ void worker_main() {
 
 int read_ahead_default_threads() { return std::clamp(usable_cores() - 1, 2, MAX_WORKERS); }
 
-void read_ahead_start(const MatchText& text, const KeptText& kept, const char (*names)[13],
+void read_ahead_start(const Matcher& matcher, const KeptText& kept, const char (*names)[13],
                       int16_t first, int16_t end, int threads, bool past_matches,
                       const AheadWork* work) {
-  ra.text = text;
+  ra.matcher = &matcher;
   ra.kept = kept;
   ra.first = first;
   ra.end = end;
@@ -472,6 +472,7 @@ void read_ahead_stop() {
   }
   ra.names.clear();
   ra.names.shrink_to_fit();
+  ra.matcher = nullptr;
   free(ra.inline_buffer.data);
   free(ra.inline_buffer.scratch);
   ra.inline_buffer = Buffer{};

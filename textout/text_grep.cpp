@@ -55,12 +55,10 @@ size_t line_feeds(const uint8_t* d, size_t from, size_t to) {
 
 // The lines of a clean file that hold a match, by matching the bytes the
 // worker read as the pre-filter does; false if the file is not a clean one
-// (nothing found then).
-bool grep_clean(const MatchText& text, const KeptText& kept, const AheadFile& f, int16_t k,
+// or the matcher cannot match bytes (nothing found then).
+bool grep_clean(const Matcher& m, const KeptText& kept, const AheadFile& f, int16_t k,
                 GrepFound found, const void* context, long* lines, GrepFileOut* out) {
-  // A text with a line end can span lines in the bytes, never in a line.
-  if (memchr(text.text, '\n', text.n) != nullptr || memchr(text.text, '\r', text.n) != nullptr)
-    return false;
+  if (!m.finds_in_bytes()) return false;
   const TextShape& shape = f.shape;
   if (shape.dirty || !shape.done) return false;
   const auto* d = reinterpret_cast<const uint8_t*>(f.data);
@@ -68,8 +66,9 @@ bool grep_clean(const MatchText& text, const KeptText& kept, const AheadFile& f,
   size_t counted = 0;  // the line feeds before counted_to
   size_t counted_to = 0;
   for (size_t from = 0; from < end;) {
-    const size_t p = match_find(text, d, end, from, end);
-    if (p == SIZE_MAX) break;
+    const MatchSpan match = m.find(d, end, from, end);
+    if (!match.found()) break;
+    const size_t p = match.start;
     counted += line_feeds(d, counted_to, p);
     counted_to = p;
     // 'from' is always where a line begins.
@@ -90,7 +89,7 @@ bool grep_clean(const MatchText& text, const KeptText& kept, const AheadFile& f,
     // The marker after the last kept line, as the viewer holds it.
     const auto* marker = reinterpret_cast<const uint8_t*>(kept.marker);
     const size_t len = strlen(kept.marker);
-    if (match_find(text, marker, len, 0, len) != SIZE_MAX) {
+    if (m.find(marker, len, 0, len + 1).found()) {
       ++*lines;
       found(context, {k, int32_t(kept.lines), int32_t(kept.lines), kept.marker, len}, out);
     }
@@ -100,7 +99,7 @@ bool grep_clean(const MatchText& text, const KeptText& kept, const AheadFile& f,
 
 // The hits of a clean file, found by the worker that read it.
 struct GrepWork {
-  const MatchText* text;
+  const Matcher* matcher;
   const KeptText* kept;
   GrepFound found;
   const void* context;
@@ -115,7 +114,7 @@ void* grep_on_worker(const void* context, int16_t k, const AheadFile& f, size_t*
   if (f.bytes == nullptr) return nullptr;
   Made* made = new (std::nothrow) Made;
   if (made == nullptr) return nullptr;
-  if (!grep_clean(*w.text, *w.kept, f, k, w.found, w.context, &made->hits, &made->out)) {
+  if (!grep_clean(*w.matcher, *w.kept, f, k, w.found, w.context, &made->hits, &made->out)) {
     delete made;
     return nullptr;  // the search loads it
   }
@@ -143,15 +142,14 @@ void tell_unopened(const GrepQuery& query, int16_t k, const char* name, void* co
 long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, void* context) {
   const int16_t files = window_table[WIN_FILES].count;
   if (files == 0 || query.text.empty() || query.text.size() > GREP_MAX_TEXT) return 0;
-  MatchText text;
-  match_prepare(&text, query.text.data(), query.text.size(), query.ignore_case, query.whole_word);
+  const std::unique_ptr<Matcher> matcher = grep_matcher(query);
   const std::unique_ptr<char[][13]> names(new char[size_t(files)][13]);
   for (int16_t k = 0; k < files; ++k) file_line_name(k, names[k]);
   const KeptText kept = viewer_kept_text();
   const int threads = query.threads >= 0 ? query.threads : read_ahead_default_threads();
-  const GrepWork on_worker{&text, &kept, found, context};
+  const GrepWork on_worker{matcher.get(), &kept, found, context};
   const AheadWork work{grep_on_worker, release_made, &on_worker};
-  read_ahead_start(text, kept, names.get(), 0, files, threads, true, &work);
+  read_ahead_start(*matcher, kept, names.get(), 0, files, threads, true, &work);
 
   long lines = 0;
   const Window& viewer = window_table[WIN_VIEWER];
@@ -173,10 +171,8 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
     // Any other file goes through the viewer loader, from the bytes read.
     if (!load_viewer_bytes(k, f.bytes)) continue;
     // A file the pre-filter could not judge whose stored lines cannot hold
-    // the text: only the marker lines are left to look at.
-    const bool absent =
-        f.kind == AHEAD_UNSURE &&
-        !viewer_lines_may_contain(query.text.data(), int16_t(query.text.size()), query.ignore_case);
+    // a match: only the marker lines are left to look at.
+    const bool absent = f.kind == AHEAD_UNSURE && !viewer_lines_may_contain(*matcher);
     GrepFileOut out;
     long hits = 0;
     for (int32_t i = 0; i < viewer.count; ++i) {
@@ -184,7 +180,7 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
       if ((absent && !is_viewer_marker(line)) || !viewer_line_matched(line)) continue;
       const size_t len = size_t(viewer_line_length(i));  // a NUL may be text (whole files)
       const auto* s = reinterpret_cast<const uint8_t*>(line);
-      if (match_find(text, s, len, 0, len) == SIZE_MAX) continue;
+      if (!matcher->find(s, len, 0, len + 1).found()) continue;
       ++hits;
       if (found(context, {k, i, viewer_file_line(i), line, len}, &out) != GREP_ON) break;
     }
@@ -196,16 +192,18 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
   return lines;
 }
 
-void grep_match_starts(const GrepQuery& query, const char* line, size_t length,
-                       void (*at)(void* context, size_t index), void* context) {
-  if (query.text.empty() || query.text.size() > GREP_MAX_TEXT) return;
-  MatchText text;
-  match_prepare(&text, query.text.data(), query.text.size(), query.ignore_case, query.whole_word);
+std::unique_ptr<Matcher> grep_matcher(const GrepQuery& query) {
+  return std::make_unique<LiteralMatcher>(query.text.data(), query.text.size(), query.ignore_case,
+                                          query.whole_word);
+}
+
+void grep_match_spans(const Matcher& m, const char* line, size_t length,
+                      void (*at)(void* context, MatchSpan span), void* context) {
   const auto* s = reinterpret_cast<const uint8_t*>(line);
-  for (size_t from = 0; from < length;) {
-    const size_t p = match_find(text, s, length, from, length);
-    if (p == SIZE_MAX) return;
-    at(context, p);
-    from = p + 1;
+  for (size_t from = 0; from <= length;) {
+    const MatchSpan match = m.find(s, length, from, length + 1);
+    if (!match.found()) return;
+    at(context, match);
+    from = m.next_from(match);
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ constexpr const char* COLOR_END = "\033[m";
 // none but the search's own thread (unread).
 struct GrepOut {
   const TextArgs* args;
-  const GrepQuery* query;
+  const Matcher* matcher;  // --color: the matches' spans
   bool color;
   bool unread = false;  // a file could not be read in full
 };
@@ -64,27 +65,21 @@ void add_number(const GrepOut& g, long n, std::string* to) {
   if (g.color) add(to, COLOR_END);
 }
 
-struct Marks {
-  const GrepQuery* query;
-  std::vector<bool> marked;  // the characters of the line inside a match
-};
-
-void mark_match(void* context, size_t index) {
-  Marks& m = *static_cast<Marks*>(context);
-  for (size_t i = index; i < index + m.query->text.size() && i < m.marked.size(); ++i)
-    m.marked[i] = true;
+void mark_match(void* context, MatchSpan span) {
+  auto& marked = *static_cast<std::vector<bool>*>(context);
+  for (size_t i = span.start; i < span.end && i < marked.size(); ++i) marked[i] = true;
 }
 
 // The line with every character that is part of a match coloured.
 void add_colored_line(const GrepOut& g, const char* text, size_t len, std::string* to) {
-  Marks m{g.query, std::vector<bool>(len, false)};
-  grep_match_starts(*g.query, text, len, mark_match, &m);
+  std::vector<bool> marked(len, false);
+  grep_match_spans(*g.matcher, text, len, mark_match, &marked);
   size_t run = 0;
   for (size_t i = 1; i <= len; ++i) {
-    if (i < len && m.marked[i] == m.marked[run]) continue;
-    if (m.marked[run]) add(to, COLOR_MATCH);
+    if (i < len && marked[i] == marked[run]) continue;
+    if (marked[run]) add(to, COLOR_MATCH);
     out_form_append(to, text + run, i - run);
-    if (m.marked[run]) add(to, COLOR_END);
+    if (marked[run]) add(to, COLOR_END);
     run = i;
   }
 }
@@ -124,7 +119,7 @@ bool done(void* context, int16_t file_line, GrepFileOut* out) {
   if (g.args->count && !g.args->names_only) {
     add_name(g, file_line, &out->text);
     add_separator(g, &out->text);
-    const GrepOut uncoloured{g.args, g.query, false, false};  // as grep writes a count
+    const GrepOut uncoloured{g.args, g.matcher, false, false};  // as grep writes a count
     add_number(uncoloured, out->lines, &out->text);
     out->text.push_back('\n');
   }
@@ -169,7 +164,8 @@ int run_grep(const TextArgs& args) {
   load_text_collection(args.collection);
   out_begin(stream_form(STDOUT_FILENO));
   query.unread = unread;
-  GrepOut g{&args, &query, color_wanted(args.color)};
+  const std::unique_ptr<Matcher> matcher = grep_matcher(query);
+  GrepOut g{&args, matcher.get(), color_wanted(args.color)};
   const long lines = grep_collection(query, found, done, &g);
   if (!out_flush() || g.unread) return TEXT_EXIT_TROUBLE;
   return lines > 0 ? 0 : 1;
