@@ -18,46 +18,38 @@ int16_t notes_return = WIN_SECTIONS;
 
 namespace {
 
+// What each key's field runs; the keys are rows of the option table.
 struct KeyCommand {
-  uint16_t key;
+  OptionField field;
   void (*run)();
 };
 
 const KeyCommand key_table[] = {
-    {KEY_UP, move_up},
-    {KEY_DOWN, move_down},
-    {KEY_PGUP, page_up},
-    {KEY_PGDN, page_down},
-    {KEY_HOME, go_home},
-    {KEY_END, go_end},
-    {KEY_LEFT, scroll_left},
-    {KEY_RIGHT, scroll_right},
-    {KEY_ENTER, open_entry},
-    {KEY_ESC, go_back},
-    {KEY_F1, focus_sections},
-    {KEY_F2, focus_groups},
-    {KEY_F3, focus_files},
-    {KEY_F4, open_notes},
-    {'F', find_command},
-    {'f', find_command},
-    {'N', next_command},
-    {'n', next_command},
+    {RUN_MOVE_UP, move_up},
+    {RUN_MOVE_DOWN, move_down},
+    {RUN_PAGE_UP, page_up},
+    {RUN_PAGE_DOWN, page_down},
+    {RUN_HOME, go_home},
+    {RUN_END, go_end},
+    {RUN_SCROLL_LEFT, scroll_left},
+    {RUN_SCROLL_RIGHT, scroll_right},
+    {RUN_OPEN, open_entry},
+    {RUN_BACK, go_back},
+    {RUN_SECTIONS, focus_sections},
+    {RUN_GROUPS, focus_groups},
+    {RUN_FILES, focus_files},
+    {RUN_NOTES, open_notes},
+    {RUN_FIND, find_command},
+    {RUN_NEXT, next_command},
     // Keys the DOS program had no use for: the previous match and the
     // reading options.
-    {'P', prev_command},
-    {'p', prev_command},
-    {'T', toggle_tabs},
-    {'t', toggle_tabs},
-    {'L', toggle_line_numbers},
-    {'l', toggle_line_numbers},
-    {'W', toggle_whole_files},
-    {'w', toggle_whole_files},
-    {'Q', toggle_quick_find},
-    {'q', toggle_quick_find},
-    {'M', toggle_messages},
-    {'m', toggle_messages},
-    {'V', hand_out_command},
-    {'v', hand_out_command},
+    {RUN_PREV, prev_command},
+    {FIELD_TABS, toggle_tabs},
+    {FIELD_LINE_NUMBERS, toggle_line_numbers},
+    {FIELD_WHOLE_FILES, toggle_whole_files},
+    {FIELD_QUICK_FIND, toggle_quick_find},
+    {FIELD_MESSAGES, toggle_messages},
+    {RUN_HAND_OUT, hand_out_command},
 };
 
 }  // namespace
@@ -70,16 +62,27 @@ void main_loop() {
     const uint16_t key = scr_read_key();
     // A search's message stays until the next key.
     if (status_message_shown()) draw_status_bar();
-    if (key == KEY_ALT_X || key == KEY_F10) return;
-    if (key == '?') {
+    const OptionField field = key_field(key);
+    if (field == RUN_QUIT) return;
+    if (field == RUN_HELP_WINDOW) {
       if (show_help()) return;
       continue;
     }
-    for (const KeyCommand& k : key_table) {
-      if (k.key == key) {
-        k.run();
-        break;
-      }
+    run_key_field(field);
+  }
+}
+
+OptionField key_field(uint16_t key) {
+  const OptionRow* row = key_row(key);
+  return row == nullptr ? FIELD_NONE : row->field;
+}
+
+bool run_key_field(OptionField field) {
+  for (const KeyCommand& k : key_table) {
+    if (k.field == field) {
+      k.run();
+      return true;
     }
   }
+  return false;
 }
