@@ -111,9 +111,10 @@ struct ColorWord {
   ColorWhen when;
 };
 const ColorWord color_words[] = {
-    {"", COLOR_AUTO},      {"auto", COLOR_AUTO},  {"tty", COLOR_AUTO},    {"if-tty", COLOR_AUTO},
-    {"always", COLOR_ALWAYS}, {"yes", COLOR_ALWAYS}, {"force", COLOR_ALWAYS}, {"never", COLOR_NEVER},
-    {"no", COLOR_NEVER},   {"none", COLOR_NEVER},
+    {"", COLOR_AUTO},        {"auto", COLOR_AUTO},     {"tty", COLOR_AUTO},
+    {"if-tty", COLOR_AUTO},  {"always", COLOR_ALWAYS}, {"yes", COLOR_ALWAYS},
+    {"force", COLOR_ALWAYS}, {"never", COLOR_NEVER},   {"no", COLOR_NEVER},
+    {"none", COLOR_NEVER},
 };
 
 // The flag rows an argument names: "--name[=value]", or "-iw" for several

@@ -25,10 +25,10 @@ struct TextArgs {
   bool count = false;        // --grep -c
   bool names_only = false;   // --grep -l
   ColorWhen color = COLOR_NEVER;
-  bool raw = false;                         // --cat --raw
-  std::string operand;                      // --grep's TEXT, --cat's NAME
+  bool raw = false;                        // --cat --raw
+  std::string operand;                     // --grep's TEXT, --cat's NAME
   std::string collection = DEFAULT_INDEX;  // COLL
-  std::string error;                        // a usage error: what is wrong
+  std::string error;                       // a usage error: what is wrong
 };
 
 // One reading option as given: on or off (--no-), and its value, if any.

@@ -16,28 +16,28 @@ constexpr uint16_t KEY_CTRL_Z = 0x001A;
 constexpr uint16_t KEY_CTRL_BRACKET = 0x001D;
 
 constexpr OptionRow program(const char* name, OptionField field, const char* help) {
-  return {OPTION_PROGRAM, name, nullptr, VALUE_NONE, nullptr, 0,      nullptr, 0,
+  return {OPTION_PROGRAM, name, nullptr, VALUE_NONE, nullptr, 0,    nullptr, 0,
           field,          0,    nullptr, 0,          0,       help, nullptr, 0};
 }
 
 constexpr OptionRow reading(const char* name, OptionValue value, const char* value_name,
                             uint16_t key, const char* key_name, OptionField field,
                             const char* help) {
-  return {OPTION_READING, name,    nullptr, value, value_name, key,     key_name, 1,
-          field,          0,       nullptr, 0,     0,          help, nullptr,  1};
+  return {OPTION_READING, name, nullptr, value, value_name, key,  key_name, 1,
+          field,          0,    nullptr, 0,     0,          help, nullptr,  1};
 }
 
 constexpr OptionRow command(const char* name, OptionField field, uint8_t bit, const char* operands,
                             uint8_t min, uint8_t max, const char* help) {
-  return {OPTION_COMMAND, name, nullptr, VALUE_NONE, nullptr, 0,      nullptr, 0,
-          field,          bit,  operands, min,       max,     help, nullptr, 0};
+  return {OPTION_COMMAND, name, nullptr,  VALUE_NONE, nullptr, 0,    nullptr, 0,
+          field,          bit,  operands, min,        max,     help, nullptr, 0};
 }
 
 constexpr OptionRow flag(const char* name, const char* alias, OptionValue value,
                          const char* value_name, OptionField field, uint8_t commands,
                          const char* help) {
-  return {OPTION_FLAG, name,     alias, value, value_name, 0,       nullptr, 0,
-          field,       commands, nullptr, 0,   0,          help, nullptr, 0};
+  return {OPTION_FLAG, name,     alias,   value, value_name, 0,    nullptr, 0,
+          field,       commands, nullptr, 0,     0,          help, nullptr, 0};
 }
 
 constexpr OptionRow key(uint16_t code, const char* key_name, OptionField field, const char* help,
@@ -47,7 +47,7 @@ constexpr OptionRow key(uint16_t code, const char* key_name, OptionField field, 
 }
 
 constexpr OptionRow reserved(uint16_t code, const char* key_name, const char* help) {
-  return {OPTION_RESERVED, nullptr, nullptr, VALUE_NONE, nullptr, code,    key_name, 0,
+  return {OPTION_RESERVED, nullptr, nullptr, VALUE_NONE, nullptr, code, key_name, 0,
           FIELD_NONE,      0,       nullptr, 0,          0,       help, nullptr,  0};
 }
 
@@ -138,7 +138,7 @@ const OptionRow option_table[] = {
 
 const size_t option_count = sizeof option_table / sizeof option_table[0];
 
-const char* const collection_suffixes[] = {".ndx", ".zip", ".lzh", ".lha",
+const char* const collection_suffixes[] = {".ndx", ".zip",    ".lzh", ".lha",
                                            ".7z",  ".tar.gz", ".tgz", ".exe"};
 const size_t collection_suffix_count = sizeof collection_suffixes / sizeof collection_suffixes[0];
 

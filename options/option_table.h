@@ -70,21 +70,21 @@ constexpr uint8_t FOR_GREP = 1, FOR_CAT = 2, FOR_LIST = 4, FOR_CHECK = 8;
 
 struct OptionRow {
   OptionKind kind;
-  const char* name;   // "--tabs", "-i"; null for a key alone
-  const char* alias;  // another spelling ("--colour"), or null
-  OptionValue value;  // whether "=VALUE" may follow the name
+  const char* name;        // "--tabs", "-i"; null for a key alone
+  const char* alias;       // another spelling ("--colour"), or null
+  OptionValue value;       // whether "=VALUE" may follow the name
   const char* value_name;  // "N", "WHEN"
   uint16_t key;            // its BIOS key code; a letter stands for both cases; 0 none
   const char* key_name;    // as the help shows it ("PgUp", "T")
   uint8_t in_environment;  // its name is also a word of BREVADOK
   OptionField field;
-  uint8_t commands;   // OPTION_COMMAND: its own bit; OPTION_FLAG: the commands taking it
-  const char* operands;                // OPTION_COMMAND: "TEXT [COLL]"
+  uint8_t commands;      // OPTION_COMMAND: its own bit; OPTION_FLAG: the commands taking it
+  const char* operands;  // OPTION_COMMAND: "TEXT [COLL]"
   uint8_t min_operands, max_operands;  // OPTION_COMMAND
   const char* help;                    // one line (a key: the help window's text)
-  const char* more;  // --help only: what follows the help (a line feed first: on a line
-                     // of its own), or null
-  uint8_t in_help_window;              // a key: listed in the help window
+  const char* more;        // --help only: what follows the help (a line feed first: on a line
+                           // of its own), or null
+  uint8_t in_help_window;  // a key: listed in the help window
 };
 
 extern const OptionRow option_table[];

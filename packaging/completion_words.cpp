@@ -78,8 +78,9 @@ std::string command_cases() {
   for (size_t i = 0; i < option_count; ++i) {
     const OptionRow& c = option_table[i];
     if (c.kind != OPTION_COMMAND) continue;
-    s += std::string("    ") + c.name + ") flags='" + flag_words(c) + "' text=" +
-         std::to_string(c.min_operands) + " most=" + std::to_string(c.max_operands) + " ;;\n";
+    s += std::string("    ") + c.name + ") flags='" + flag_words(c) +
+         "' text=" + std::to_string(c.min_operands) + " most=" + std::to_string(c.max_operands) +
+         " ;;\n";
   }
   return s;
 }
@@ -100,8 +101,8 @@ int main(int argc, char** argv) {
       const OptionRow& c = option_table[i];
       if (c.kind != OPTION_COMMAND) continue;
       std::cout << "flags " << c.name << " " << flag_words(c) << "\n"
-                << "operands " << c.name << " " << int(c.min_operands) << " "
-                << int(c.max_operands) << "\n";
+                << "operands " << c.name << " " << int(c.min_operands) << " " << int(c.max_operands)
+                << "\n";
     }
     std::cout << "suffixes " << suffixes() << "\n";
     return std::cout.flush() ? 0 : 1;

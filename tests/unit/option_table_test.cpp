@@ -45,8 +45,8 @@ TEST(OptionTable, NoKeyOrNameCollides) {
   }
   // The keys of the commands to come are held.
   for (uint16_t k : {uint16_t('/'), uint16_t(0x13), uint16_t('&'), uint16_t(':'), uint16_t('G'),
-                     uint16_t('S'), uint16_t('O'), uint16_t(0x09), uint16_t(0x0F00),
-                     uint16_t(0x1D), uint16_t('X'), uint16_t(0x08)})
+                     uint16_t('S'), uint16_t('O'), uint16_t(0x09), uint16_t(0x0F00), uint16_t(0x1D),
+                     uint16_t('X'), uint16_t(0x08)})
     EXPECT_EQ(keys.count(k), 1u) << std::hex << k;
 }
 
@@ -82,7 +82,8 @@ ManNames man_names() {
   std::ifstream in(BREVADOK_SOURCE_DIR "/doc/brevadok.1");
   EXPECT_TRUE(in.good());
   ManNames found;
-  const std::regex option(R"((^|[ "\[(>]|\\f[BIR])((\\-){1,2}[a-z][a-z\\-]*|\\-\\-)(?=$|[ "\]\[=,)\\]))");
+  const std::regex option(
+      R"((^|[ "\[(>]|\\f[BIR])((\\-){1,2}[a-z][a-z\\-]*|\\-\\-)(?=$|[ "\]\[=,)\\]))");
   std::string line, section;
   bool item = false;
   while (std::getline(in, line)) {
