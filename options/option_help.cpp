@@ -123,7 +123,7 @@ void print_key_help(FILE* to) {
     for (size_t j = i; j < i + n; ++j)
       if (const char* more = option_table[j].more; more != nullptr)
         help += std::string(more[0] == '\n' ? "" : " ") + more;
-    print_entry(to, 2, 28, keys, help.c_str());
+    print_entry(to, 2, 12, keys, help.c_str());
     i += n;
   }
   keys.clear();
@@ -133,7 +133,7 @@ void print_key_help(FILE* to) {
     if (!keys.empty()) keys += " ";
     keys += r.key_name;
   }
-  print_entry(to, 2, 28, keys, "each reading option on or off (in the order above)");
+  print_entry(to, 2, 12, keys, "each reading option above on or off, in that order");
 }
 
 void print_usage_error(const char* what) {

@@ -114,7 +114,7 @@ const OptionRow option_table[] = {
     key('F', "F", RUN_FIND, "find", "(the text, then case and whole words)"),
     key('N', "N", RUN_NEXT, "next match"),
     key('P', "P", RUN_PREV, "previous match"),
-    key('?', "?", RUN_HELP_WINDOW, "this help", "(in a window: the keys, the options' states)"),
+    key('?', "?", RUN_HELP_WINDOW, "this help", "(a window of the keys and the options' states)"),
     key('V', "V", RUN_HAND_OUT, "in the viewer: the file to $VISUAL, $EDITOR or vi",
         "\n(a member of an archive to $PAGER or less)", 0),
     key(KEY_ALT_X, "Alt-X", RUN_QUIT, "quit"),
