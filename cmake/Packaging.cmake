@@ -1,7 +1,8 @@
 # What is installed, and the Debian package and source tarball made of it.
 # Everything takes its version from project(VERSION): --version (a compile
-# definition), the manual page's .TH line, the package, the changelog (whose
-# top entry in NEWS.md must carry it) and the tarball's name.
+# definition), the package, the changelog (whose top entry in NEWS.md must
+# carry it) and the tarball's name. The manual page's .TH line must carry it
+# too, written out so that the page reads right without the build.
 
 include(GNUInstallDirs)
 
@@ -13,7 +14,10 @@ set(BREVADOK_MAINTAINER "Brevadok maintainers <maintainers@users.noreply.c-seed-
 find_program(GZIP gzip REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(generated ${CMAKE_BINARY_DIR}/packaging)
-configure_file(doc/brevadok.1 ${generated}/brevadok.1 @ONLY)
+set(BREVADOK_MAN_PAGE ${CMAKE_SOURCE_DIR}/doc/brevadok.1)
+set(BREVADOK_MAN_VERSION ${PROJECT_VERSION})
+include(${CMAKE_SOURCE_DIR}/cmake/check_man_version.cmake)
+configure_file(doc/brevadok.1 ${generated}/brevadok.1 COPYONLY)
 configure_file(packaging/copyright ${generated}/copyright @ONLY)
 add_custom_command(OUTPUT ${generated}/brevadok.1.gz
   COMMAND ${GZIP} -9nkf ${generated}/brevadok.1

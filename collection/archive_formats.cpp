@@ -8,10 +8,10 @@
 #include <cerrno>
 
 #include "collection/archive_format.h"
-#include "collection/libarchive_archive.h"
-#include "collection/lzh_archive.h"
+#include "collection/libarchive/libarchive_archive.h"
+#include "collection/lzh/lzh_archive.h"
 #include "collection/unread_archives.h"
-#include "collection/zip_archive.h"
+#include "collection/zip/zip_archive.h"
 
 namespace {
 

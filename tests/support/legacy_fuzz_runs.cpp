@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "collection/zip_legacy.h"
+#include "collection/zip/zip_legacy.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Bits into bytes, least significant bit of each byte first, as the first
-// ZIP methods write them (the writing side of collection/lsb_bit_reader.h).
+// ZIP methods write them (the writing side of collection/zip/lsb_bit_reader.h).
 #include <cstdint>
 #include <string>
 

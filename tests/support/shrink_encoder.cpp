@@ -1,7 +1,7 @@
 // The Shrink compressor for tests. Its table is the decompressor's, one
 // step ahead: an entry is made when the code after it is sent, where the
 // decompressor makes it when it reads that code, and partial clears free
-// what the decompressor frees (collection/zip_shrink.cpp gives the rules,
+// what the decompressor frees (collection/zip/zip_shrink.cpp gives the rules,
 // those of unzip, which decodes what this writes).
 #include "tests/support/shrink_encoder.h"
 

@@ -1,6 +1,6 @@
 // The CRC-32 the decoded members are checked with agrees with zlib's, in
 // one piece and in pieces.
-#include "collection/crc32.h"
+#include "collection/zip/crc32.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,6 +1,6 @@
 // The entry point by method number: which decoder, with which of the
 // flags, and what the results say.
-#include "collection/zip_legacy.h"
+#include "collection/zip/zip_legacy.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "collection/zip_legacy.h"
+#include "collection/zip/zip_legacy.h"
 #include "tests/support/implode_encoder.h"
 #include "tests/support/legacy_samples.h"
 #include "tests/support/legacy_zip.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "collection/zip_legacy.h"
+#include "collection/zip/zip_legacy.h"
 #include "tests/support/legacy_samples.h"
 #include "tests/support/lsb_bit_writer.h"
 #include "tests/support/reduce_encoder.h"

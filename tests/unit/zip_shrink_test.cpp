@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "collection/crc32.h"
-#include "collection/zip_legacy.h"
+#include "collection/zip/crc32.h"
+#include "collection/zip/zip_legacy.h"
 #include "tests/support/legacy_samples.h"
 #include "tests/support/lsb_bit_writer.h"
 #include "tests/support/shrink_encoder.h"

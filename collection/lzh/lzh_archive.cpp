@@ -2,7 +2,7 @@
 // sizes, CRCs and where each header begins), then each member read by a
 // reader of its own that starts at its header. liblhasa does not check a
 // member's CRC while it is read, so the CRC-16 is taken here.
-#include "collection/lzh_archive.h"
+#include "collection/lzh/lzh_archive.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +18,7 @@
 
 #include "collection/byte_source.h"
 #include "collection/byte_source_ops.h"
-#include "collection/lzh_library.h"
+#include "collection/lzh/lzh_library.h"
 
 namespace {
 

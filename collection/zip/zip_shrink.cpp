@@ -42,8 +42,8 @@
 // is a corrupt stream.
 #include <cstring>
 
-#include "collection/lsb_bit_reader.h"
-#include "collection/zip_legacy.h"
+#include "collection/zip/lsb_bit_reader.h"
+#include "collection/zip/zip_legacy.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // ZIP archives: the central directory read once into a table every thread
-// shares (collection/zip_directory.h), members decoded by libzip (or, for
+// shares (collection/zip/zip_directory.h), members decoded by libzip (or, for
 // the methods it lacks, by libarchive or our own decoders). Members may be
 // opened, read and closed on several threads at once.
 #include "collection/archive_format.h"

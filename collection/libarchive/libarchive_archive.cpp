@@ -1,7 +1,7 @@
 // Archives read in order through libarchive: a pass to list the members, a
 // pass to unpack those of the index member's folder, then every member read
 // from memory on any thread.
-#include "collection/libarchive_archive.h"
+#include "collection/libarchive/libarchive_archive.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 
 #include "collection/byte_source.h"
 #include "collection/byte_source_ops.h"
-#include "collection/libarchive_library.h"
+#include "collection/libarchive/libarchive_library.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // liblhasa's calls, loaded the first time an LZH archive is opened, as
-// libzip's are (collection/zip_library.h).
+// libzip's are (collection/zip/zip_library.h).
 #include <lhasa.h>
 
 // clang-format off

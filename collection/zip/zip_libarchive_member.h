@@ -4,7 +4,7 @@
 // libarchive from the member's one-entry view.
 #include <cstdint>
 
-#include "collection/zip_member_view.h"
+#include "collection/zip/zip_member_view.h"
 
 struct ByteSource;
 struct ZipArchive;

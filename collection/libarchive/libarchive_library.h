@@ -1,6 +1,6 @@
 #pragma once
 // libarchive's calls, loaded the first time an archive that needs them is
-// opened, as libzip's are (collection/zip_library.h).
+// opened, as libzip's are (collection/zip/zip_library.h).
 #include <archive.h>
 #include <archive_entry.h>
 

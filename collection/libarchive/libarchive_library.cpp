@@ -1,5 +1,5 @@
 // Loading libarchive by its shared object name, once.
-#include "collection/libarchive_library.h"
+#include "collection/libarchive/libarchive_library.h"
 
 #include <dlfcn.h>
 

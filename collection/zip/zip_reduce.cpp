@@ -4,8 +4,8 @@
 // itself. The second expands what that gives: the byte 90h (DLE) followed by
 // 00h is a literal 90h; followed by anything else it starts a copy whose
 // length and distance share the next bytes, split by the compression factor.
-#include "collection/lsb_bit_reader.h"
-#include "collection/zip_legacy.h"
+#include "collection/zip/lsb_bit_reader.h"
+#include "collection/zip/zip_legacy.h"
 
 namespace {
 

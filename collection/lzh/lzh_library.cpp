@@ -1,5 +1,5 @@
 // Loading liblhasa by its shared object name, once.
-#include "collection/lzh_library.h"
+#include "collection/lzh/lzh_library.h"
 
 #include <dlfcn.h>
 

@@ -1,13 +1,13 @@
 // A ZIP member decoded by libarchive: its ZIP reader that needs no central
 // directory is given the member's view, one block at a time.
-#include "collection/zip_libarchive_member.h"
+#include "collection/zip/zip_libarchive_member.h"
 
 #include <new>
 
 #include "collection/byte_source.h"
 #include "collection/byte_source_ops.h"
-#include "collection/libarchive_library.h"
-#include "collection/zip_archive.h"
+#include "collection/libarchive/libarchive_library.h"
+#include "collection/zip/zip_archive.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // CRC-32, eight bytes a step with eight tables made when the program is
 // compiled.
-#include "collection/crc32.h"
+#include "collection/zip/crc32.h"
 
 #include <array>
 

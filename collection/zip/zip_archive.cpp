@@ -4,7 +4,7 @@
 // parallel and no handle ever holds more than one entry. All members read
 // the one file descriptor opened at the start, each at its own position
 // (pread).
-#include "collection/zip_archive.h"
+#include "collection/zip/zip_archive.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,12 +19,12 @@
 
 #include "collection/byte_source.h"
 #include "collection/byte_source_ops.h"
-#include "collection/crc32.h"
-#include "collection/zip_directory.h"
-#include "collection/zip_legacy.h"
-#include "collection/zip_libarchive_member.h"
-#include "collection/zip_library.h"
-#include "collection/zip_member_view.h"
+#include "collection/zip/crc32.h"
+#include "collection/zip/zip_directory.h"
+#include "collection/zip/zip_legacy.h"
+#include "collection/zip/zip_libarchive_member.h"
+#include "collection/zip/zip_library.h"
+#include "collection/zip/zip_member_view.h"
 
 struct ZipArchive {
   Archive base;

@@ -10,8 +10,8 @@
 // reads decodes canonical codes, which a count per length is enough for.
 #include <cstring>
 
-#include "collection/lsb_bit_reader.h"
-#include "collection/zip_legacy.h"
+#include "collection/zip/lsb_bit_reader.h"
+#include "collection/zip/zip_legacy.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Making the one-member archive of a ZIP member and reading it.
-#include "collection/zip_member_view.h"
+#include "collection/zip/zip_member_view.h"
 
 #include <unistd.h>
 

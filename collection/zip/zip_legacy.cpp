@@ -1,5 +1,5 @@
 // The first ZIP methods by number, and what their results mean.
-#include "collection/zip_legacy.h"
+#include "collection/zip/zip_legacy.h"
 
 const char* zip_legacy_result_text(ZipLegacyResult result) {
   switch (result) {

@@ -1,7 +1,7 @@
 // Reading a ZIP archive's end records and central directory ourselves:
 // one table for all threads, no time stamps converted (nothing here needs
 // them), and the offsets of archives with bytes in front of them put right.
-#include "collection/zip_directory.h"
+#include "collection/zip/zip_directory.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "collection/cp437_names.h"
-#include "collection/crc32.h"
+#include "collection/zip/crc32.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "collection/zip_directory.h"
+#include "collection/zip/zip_directory.h"
 
 struct ZipMemberView {
   int fd;

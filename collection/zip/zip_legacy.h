@@ -14,7 +14,7 @@
 //
 // The streams carry no end mark: decoding stops when out_size bytes are
 // written, and input after that is left alone. CRC-32 checking is the
-// caller's (collection/crc32.h).
+// caller's (collection/zip/crc32.h).
 #include <cstddef>
 #include <cstdint>
 
@@ -25,7 +25,7 @@ enum ZipLegacyResult : uint8_t {
   ZIP_LEGACY_TOO_LONG,     // the last string or copy runs past the member's end: more than it says
   ZIP_LEGACY_UNSUPPORTED,  // not one of methods 1 to 6
   // A Shrink stream that clears its table so often that decoding it would
-  // cost far more than its output (see collection/zip_shrink.cpp).
+  // cost far more than its output (see collection/zip/zip_shrink.cpp).
   ZIP_LEGACY_TOO_COSTLY,
 };
 

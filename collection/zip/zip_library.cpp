@@ -1,5 +1,5 @@
 // Loading libzip by its shared object name, once.
-#include "collection/zip_library.h"
+#include "collection/zip/zip_library.h"
 
 #include <dlfcn.h>
 
