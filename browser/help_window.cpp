@@ -106,8 +106,9 @@ bool show_help() {
     const OptionField field = row == nullptr ? FIELD_NONE : row->field;
     if (key == KEY_ESC || field == RUN_HELP_WINDOW) return false;
     if (field == RUN_QUIT) return true;
-    if (row != nullptr && row->kind == OPTION_READING)
-      run_key_field(field);
+    KeyRun run = row != nullptr && row->kind == OPTION_READING ? key_command(field) : nullptr;
+    if (run != nullptr)
+      run();
     else
       first = scrolled(first, key);
   }

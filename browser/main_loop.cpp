@@ -21,7 +21,7 @@ namespace {
 // What each key's field runs; the keys are rows of the option table.
 struct KeyCommand {
   OptionField field;
-  void (*run)();
+  KeyRun run;
 };
 
 const KeyCommand key_table[] = {
@@ -68,7 +68,7 @@ void main_loop() {
       if (show_help()) return;
       continue;
     }
-    run_key_field(field);
+    if (KeyRun run = key_command(field)) run();
   }
 }
 
@@ -77,12 +77,8 @@ OptionField key_field(uint16_t key) {
   return row == nullptr ? FIELD_NONE : row->field;
 }
 
-bool run_key_field(OptionField field) {
-  for (const KeyCommand& k : key_table) {
-    if (k.field == field) {
-      k.run();
-      return true;
-    }
-  }
-  return false;
+KeyRun key_command(OptionField field) {
+  for (const KeyCommand& k : key_table)
+    if (k.field == field) return k.run;
+  return nullptr;
 }

@@ -12,5 +12,7 @@ void main_loop();
 
 // The field of the key's row in the option table (FIELD_NONE: no key).
 OptionField key_field(uint16_t key);
-// Runs the command of a key's field; false if the key table has none.
-bool run_key_field(OptionField field);
+// The command of a key's field in the key table, or null: the main loop's
+// own keys (quit, the help window), a reserved key, no key.
+using KeyRun = void (*)();
+KeyRun key_command(OptionField field);

@@ -65,11 +65,24 @@ TEST(OptionTable, ReservedKeysAreInert) {
       EXPECT_EQ(key_row(uint16_t(r.key + 32)), nullptr);
     }
     EXPECT_EQ(key_field(r.key), FIELD_NONE);
-    EXPECT_FALSE(run_key_field(key_field(r.key)));
+    EXPECT_EQ(key_command(key_field(r.key)), nullptr);
     EXPECT_EQ(help.find(std::string("  ") + r.key_name + " "), std::string::npos) << help;
   }
   EXPECT_EQ(key_row('t')->field, FIELD_TABS);
   EXPECT_EQ(key_row('T')->field, FIELD_TABS);
+}
+
+// Every key of the browser does what its row says: the key table has its
+// command, but for the keys the main loop takes itself and the terminal's.
+TEST(OptionTable, EveryKeyHasItsCommand) {
+  for (size_t i = 0; i < option_count; ++i) {
+    const OptionRow& r = option_table[i];
+    if (r.key == 0 || r.kind == OPTION_RESERVED) continue;
+    SCOPED_TRACE(r.key_name);
+    EXPECT_EQ(key_field(r.key), r.field);
+    const bool own = r.field == RUN_QUIT || r.field == RUN_HELP_WINDOW || r.field == RUN_SUSPEND;
+    EXPECT_EQ(key_command(r.field) == nullptr, own);
+  }
 }
 
 // The names the manual page lists as items (the line after each .TP) of
