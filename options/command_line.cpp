@@ -65,7 +65,8 @@ void reading_mistake(CommandLine* line, const char* arg, const std::string& why,
                             : std::string("option ") + arg + where + " " + why;
 }
 
-// The words of BREVADOK, split at blanks; each must be a reading option.
+// The words of BREVADOK, split at blanks; each must be a reading option
+// that may stand there.
 bool take_environment(const char* env, CommandLine* line) {
   std::string word;
   for (const char* p = env;; ++p) {
@@ -76,7 +77,8 @@ bool take_environment(const char* env, CommandLine* line) {
     if (!word.empty()) {
       ReadingSetting s;
       std::string why;
-      if (take_reading(word.c_str(), 0, &s, &why) != Taken::YES) {
+      const Taken t = take_reading(word.c_str(), 0, &s, &why);
+      if (t != Taken::YES || !s.row->in_environment) {
         reading_mistake(line, word.c_str(), why, " (in BREVADOK)");
         return false;
       }
