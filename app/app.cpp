@@ -11,6 +11,7 @@
 #include "browser/layout.h"
 #include "browser/main_loop.h"
 #include "browser/view_options.h"
+#include "index/fatal.h"
 #include "index/index_loader.h"
 #include "index/window_table.h"
 #include "options/command_line.h"
@@ -60,7 +61,10 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
   // they could be written: the code already says that the command line was
   // wrong.
   switch (line.form) {
-    case FORM_ERROR: print_usage_error(line.error.c_str()); return 255;
+    case FORM_ERROR:
+      // The argument it names may hold control bytes: shown, never sent.
+      print_usage_error(loader_text_shown(line.error.c_str(), stderr).c_str());
+      return 255;
     case FORM_USAGE: print_usage(); return 255;
     case FORM_HELP: print_help(); return printed();
     case FORM_VERSION: printf("brevadok %s\n", BREVADOK_VERSION); return printed();
@@ -72,6 +76,7 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
   if (line.form == FORM_TEXT) return run_text_args(line.text);
   const char* index_name = line.index.c_str();
 
+  fatal_text_shown = loader_text_shown;
   load_index(index_name);
   reset_ranges();
   // Anything printed so far goes out before the terminal is taken. Nothing

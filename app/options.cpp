@@ -6,11 +6,12 @@
 #include "browser/view_options.h"
 #include "options/command_line.h"
 #include "options/option_help.h"
+#include "textout/text_command.h"
 
 int take_reading_options(int argc, char** argv) {
   const CommandLine line = parse_command_line(argc, argv, getenv("BREVADOK"));
   if (line.reading_error) {
-    print_usage_error(line.error.c_str());
+    print_usage_error(loader_text_shown(line.error.c_str(), stderr).c_str());
     return -1;
   }
   for (const ReadingSetting& s : line.reading)

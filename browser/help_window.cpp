@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "browser/input_dispatch.h"
+#include "browser/key_table.h"
 #include "browser/layout.h"
-#include "browser/main_loop.h"
 #include "browser/render.h"
 #include "browser/screen_clip.h"
 #include "browser/view_options.h"
@@ -100,16 +101,12 @@ bool show_help() {
     follow_screen_size();
     first = scrolled(first, 0);
     draw_help(first);
-    const uint16_t key = scr_read_key();
+    const Input in = read_input();
     // Esc and ? close the help, the quit keys quit, the option keys work.
-    const OptionRow* row = key_row(key);
-    const OptionField field = row == nullptr ? FIELD_NONE : row->field;
-    if (key == KEY_ESC || field == RUN_HELP_WINDOW) return false;
+    const OptionField field = key_field(in.key);
+    if (in.key == KEY_ESC || field == RUN_HELP_WINDOW) return false;
     if (field == RUN_QUIT) return true;
-    KeyRun run = row != nullptr && row->kind == OPTION_READING ? key_command(field) : nullptr;
-    if (run != nullptr)
-      run();
-    else
-      first = scrolled(first, key);
+    const std::vector<KeyCommand>& keys = option_keys();
+    if (!dispatch_input(in, keys.data(), keys.size())) first = scrolled(first, in.key);
   }
 }

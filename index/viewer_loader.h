@@ -49,6 +49,9 @@ bool viewer_lines_may_contain(const char* text, int16_t n, bool ignore_case);
 // The length of viewer line i (0 <= i < count): as stored when the file was
 // read whole (a NUL may stand inside it), else up to its NUL.
 int32_t viewer_line_length(int32_t i);
+// Whether viewer line i is a full 255-character piece of a file line that
+// the next viewer line goes on with; never for a file read whole.
+bool viewer_line_goes_on(int32_t i);
 // Whether the lines the viewer holds were read whole (reading_rules.h).
 bool viewer_read_whole();
 // The lines of the file itself: the viewer's lines less a marker line.

@@ -1,4 +1,6 @@
 // --cat: one file of the collection, as the viewer holds it or as stored.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,10 +26,11 @@ int run_cat(const TextArgs& args) {
   SourceFound found;
   ByteSource* source = open_source_found(name.c_str(), &found);
   if (source == nullptr) {
-    fprintf(stderr, "brevadok: %s: %s\n", args.operand.c_str(), source_miss_text(found).c_str());
+    fprintf(stderr, "brevadok: %s: %s\n", err_form(args.operand).c_str(),
+            err_form(source_miss_text(found)).c_str());
     return 1;
   }
-  out_begin(utf8);
+  out_begin(stream_form(STDOUT_FILENO));
   if (args.raw) {
     char buffer[64 * 1024];
     long got;
@@ -36,7 +39,7 @@ int run_cat(const TextArgs& args) {
     byte_source_close(source);
     if (got < 0) {
       out_flush();
-      fprintf(stderr, "brevadok: %s: read error\n", args.operand.c_str());
+      fprintf(stderr, "brevadok: %s: read error\n", err_form(args.operand).c_str());
       return TEXT_EXIT_TROUBLE;
     }
   } else {

@@ -1,5 +1,7 @@
 // --check: what a keeper of the collection should know about its index and
 // its files, one finding a line, INDEXFILE:LINE: message, in line order.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "collection/archive_lookup.h"
 #include "collection/ascii_fold.h"
 #include "collection/byte_source.h"
 #include "collection/source_lookup.h"
@@ -43,20 +44,10 @@ struct Seen {
 };
 Seen* seen = nullptr;
 
-// A name or title from the index (code page 437), quoted, in the output's
+// A name or title from the index, or a name of the collection's folder (a
+// member's name, a directory entry), quoted, on one line in the output's
 // form; the findings are kept as they go out.
-std::string in_quotes(const std::string& text) {
-  std::string s(1, '"');
-  s += text;
-  s += '"';
-  return s;
-}
-std::string quoted(const char* text) { return in_quotes(out_form(text)); }
-// A name of the collection's folder: a member's name from the archive as
-// code page 437 like the index, a directory entry as the system stores it.
-std::string quoted_entry(const std::string& entry) {
-  return archive_collection_open() ? quoted(entry.c_str()) : in_quotes(entry);
-}
+std::string quoted(const std::string& text) { return '"' + out_name(text) + '"'; }
 
 void add(int32_t line, const std::string& message) { seen->findings.push_back({line, message}); }
 
@@ -201,7 +192,7 @@ void check_files(std::set<std::string>* named) {
       continue;
     }
     if (found.folded)
-      add(line, shown + ": found only without regard to case, as " + quoted_entry(found.entry));
+      add(line, shown + ": found only without regard to case, as " + quoted(found.entry));
     const long n = stored_lines(source);
     if (n > kept) {
       char m[200];
@@ -210,13 +201,13 @@ void check_files(std::set<std::string>* named) {
     }
   }
   for (const std::string& entry : folder)
-    if (named->count(entry) == 0) add(0, quoted_entry(entry) + ": no file line names it");
+    if (named->count(entry) == 0) add(0, quoted(entry) + ": no file line names it");
 }
 
 }  // namespace
 
 int run_check(const TextArgs& args) {
-  out_begin(locale_is_utf8());
+  out_begin(stream_form(STDOUT_FILENO));
   Seen gathered;
   seen = &gathered;
   index_observer = observe;
@@ -229,7 +220,7 @@ int run_check(const TextArgs& args) {
                    [](const Finding& a, const Finding& b) {
                      return (a.line == 0 ? INT32_MAX : a.line) < (b.line == 0 ? INT32_MAX : b.line);
                    });
-  const std::string& index = index_display_name();
+  const std::string index = out_locale_text(index_display_name());
   for (const Finding& f : gathered.findings) {
     out_bytes(index.c_str());
     char at[16] = ": ";

@@ -20,7 +20,7 @@ bool run_text_command(int argc, char** argv, int* status) {
   const TextArgs args = parse_text_args(argc, argv);
   if (args.kind == TEXT_NONE) return false;
   if (!args.error.empty()) {
-    print_usage_error(args.error.c_str());
+    print_usage_error(loader_text_shown(args.error.c_str(), stderr).c_str());
     *status = 255;
     return true;
   }

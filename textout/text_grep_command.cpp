@@ -133,7 +133,7 @@ int run_grep(const TextArgs& args) {
     return TEXT_EXIT_TROUBLE;
   }
   load_text_collection(args.collection);
-  out_begin(utf8);
+  out_begin(stream_form(STDOUT_FILENO));
   GrepOut g{&args, &query, color_wanted(args.color), -1, 0, {}};
   const long lines = grep_collection(query, found, &g);
   flush_count(g);

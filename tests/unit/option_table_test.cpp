@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/main_loop.h"
+#include "browser/key_table.h"
 #include "options/option_help.h"
 
 namespace {
