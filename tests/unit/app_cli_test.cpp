@@ -245,6 +245,17 @@ TEST_F(AppCliTest, OneFormOfMistake) {
     EXPECT_EQ(r.out, "") << c.first_line;
     EXPECT_EQ(r.err, c.first_line + tail);
   }
+  // The argument a mistake names is shown, never sent: no control byte of
+  // it reaches standard error.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--frob\x1b[31m", "X"}, {"--grep", "x", "--tabs=\x1b]0;t\x07"}}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.code, 255);
+    const std::string first = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(first.find('\x1b'), std::string::npos) << first;
+    EXPECT_EQ(first.find('\x07'), std::string::npos) << first;
+    EXPECT_EQ(first.rfind("brevadok: ", 0), 0u) << first;
+  }
 }
 
 TEST_F(AppCliTest, Version) {
