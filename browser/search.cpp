@@ -110,8 +110,9 @@ bool scan_viewer(bool text_absent, End* end) {
   while (search_line < viewer.count) {
     const char* line = viewer.lines[search_line];
     const bool owned = !is_viewer_marker(line);
-    const int32_t at =
-        text_absent && owned ? -1 : find_in_text(line, viewer_line_length(search_line), search_col);
+    const int32_t at = (text_absent && owned) || !viewer_line_matched(line)
+                           ? -1
+                           : find_in_text(line, viewer_line_length(search_line), search_col);
     if (at >= 0) {
       search_col = at;
       *end = End::MATCH;

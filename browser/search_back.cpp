@@ -27,7 +27,7 @@ bool scan_viewer_back(int32_t before, bool text_absent, End* end) {
   while (search_line >= 0) {
     const char* line = viewer.lines[search_line];
     const bool owned = !is_viewer_marker(line);
-    const int32_t at = text_absent && owned
+    const int32_t at = (text_absent && owned) || !viewer_line_matched(line)
                            ? -1
                            : find_last_in_text(line, viewer_line_length(search_line), before);
     if (at >= 0) {

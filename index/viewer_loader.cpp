@@ -135,6 +135,13 @@ bool is_viewer_marker(const char* line) {
   return line == truncated_marker || line == not_found_marker || line == damaged_marker;
 }
 
+bool viewer_line_matched(const char* line) { return line != damaged_marker; }
+
+bool viewer_damaged() {
+  const Window& v = window_table[WIN_VIEWER];
+  return v.count > 0 && v.lines[v.count - 1] == damaged_marker;
+}
+
 int32_t viewer_text_lines() {
   const Window& v = window_table[WIN_VIEWER];
   if (v.count == 0) return 0;

@@ -14,6 +14,14 @@ extern char damaged_marker[];
 // True for the marker lines, which stand in the viewer by identity: never
 // part of the file's text.
 bool is_viewer_marker(const char* line);
+// Whether the find, next and previous commands and --grep match a viewer
+// line: every line but the damaged member's marker, which is this program's
+// word about the file, not its text (the not-found and truncated markers
+// are matched as the viewer has always shown them).
+bool viewer_line_matched(const char* line);
+// Whether the viewer's file is a damaged archive member (its lines end
+// where the damage was found, then the marker).
+bool viewer_damaged();
 
 // The lines the viewer keeps of a file, the truncated marker after them,
 // and the longest raw line (a CR included) that is always one stored line,

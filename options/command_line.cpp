@@ -154,6 +154,7 @@ bool set_flag(const OptionRow& row, const char* value, TextArgs* a) {
     case FIELD_WHOLE_WORD: a->whole_word = true; return true;
     case FIELD_COUNT: a->count = true; return true;
     case FIELD_NAMES_ONLY: a->names_only = true; return true;
+    case FIELD_NO_MESSAGES: a->no_messages = true; return true;
     case FIELD_RAW: a->raw = true; return true;
     case FIELD_COLOR:
       for (const ColorWord& w : color_words) {

@@ -24,6 +24,9 @@ struct TextArgs {
   bool whole_word = false;   // --grep -w
   bool count = false;        // --grep -c
   bool names_only = false;   // --grep -l
+  // --grep -s, --cat -s: no message about a file that is missing or cannot
+  // be read (in full), as grep's -s; the exit status still tells.
+  bool no_messages = false;
   ColorWhen color = COLOR_NEVER;
   bool raw = false;                        // --cat --raw
   std::string operand;                     // --grep's TEXT, --cat's NAME

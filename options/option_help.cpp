@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "options/option_table.h"
 
@@ -42,6 +43,20 @@ size_t same_help(size_t i, bool keys, const char* sep, std::string* joined) {
   return n;
 }
 
+// The options of a text command: the one-letter ones first, as grep
+// lists them, then the long ones, each kind in the table's order.
+std::vector<const OptionRow*> flags_of(const OptionRow& command) {
+  std::vector<const OptionRow*> flags;
+  for (int long_ones = 0; long_ones < 2; ++long_ones) {
+    for (size_t i = 0; i < option_count; ++i) {
+      const OptionRow& f = option_table[i];
+      if (f.kind != OPTION_FLAG || (f.commands & command.commands) == 0) continue;
+      if ((f.name[1] == '-') == (long_ones == 1)) flags.push_back(&f);
+    }
+  }
+  return flags;
+}
+
 }  // namespace
 
 void print_command_forms(FILE* to) {
@@ -50,11 +65,7 @@ void print_command_forms(FILE* to) {
     const OptionRow& c = option_table[i];
     if (c.kind != OPTION_COMMAND) continue;
     std::string form = c.name;
-    for (size_t j = 0; j < option_count; ++j) {
-      const OptionRow& f = option_table[j];
-      if (f.kind == OPTION_FLAG && (f.commands & c.commands) != 0)
-        form += " [" + shown_name(f) + "]";
-    }
+    for (const OptionRow* f : flags_of(c)) form += " [" + shown_name(*f) + "]";
     fprintf(to, "       brevadok %s %s\n", form.c_str(), c.operands);
   }
   std::string programs;
@@ -101,12 +112,7 @@ void print_text_command_help(FILE* to) {
     if (c.kind == OPTION_END) print_entry(to, 2, 21, c.name, c.help);
     if (c.kind != OPTION_COMMAND) continue;
     print_entry(to, 2, 21, std::string(c.name) + " " + c.operands, c.help);
-    // A command's own options under it; an option of several under the first.
-    for (size_t j = 0; j < option_count; ++j) {
-      const OptionRow& f = option_table[j];
-      if (f.kind != OPTION_FLAG || (f.commands & -f.commands) != c.commands) continue;
-      print_entry(to, 4, 19, shown_name(f), f.help);
-    }
+    for (const OptionRow* f : flags_of(c)) print_entry(to, 4, 19, shown_name(*f), f->help);
   }
 }
 

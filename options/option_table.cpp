@@ -72,7 +72,8 @@ const OptionRow option_table[] = {
     command("--grep", FIELD_GREP, FOR_GREP, "TEXT [COLL]", 1, 2,
             "every line that holds TEXT, as NAME:LINE:text, in index\n"
             "order, as the find command finds it; exit 0 some match,\n"
-            "1 none, 2 trouble"),
+            "1 none, 2 trouble (also a member that cannot be read in\n"
+            "full, named on standard error)"),
     flag("-i", nullptr, VALUE_NONE, nullptr, FIELD_IGNORE_CASE, FOR_GREP,
          "without regard to case (A to Z only)"),
     flag("-w", nullptr, VALUE_NONE, nullptr, FIELD_WHOLE_WORD, FOR_GREP, "whole words only"),
@@ -80,12 +81,15 @@ const OptionRow option_table[] = {
          "NAME:COUNT for each file with matches"),
     flag("-l", nullptr, VALUE_NONE, nullptr, FIELD_NAMES_ONLY, FOR_GREP,
          "the names of the files with matches only"),
+    flag("-s", nullptr, VALUE_NONE, nullptr, FIELD_NO_MESSAGES, FOR_GREP | FOR_CAT,
+         "no message about a file missing or not read (in full)"),
     flag("--color", "--colour", VALUE_OPTIONAL, "WHEN", FIELD_COLOR, FOR_GREP,
          "colour the output: never (the default), always, or auto\n"
          "(only on a terminal)"),
     command("--cat", FIELD_CAT, FOR_CAT, "NAME [COLL]", 1, 2,
             "the file's text as the viewer holds it; exit 1 if the\n"
-            "look-up does not find NAME"),
+            "look-up does not find NAME, 2 if it cannot be read (in\n"
+            "full)"),
     flag("--raw", nullptr, VALUE_NONE, nullptr, FIELD_RAW, FOR_CAT, "the stored bytes unchanged"),
     command("--list", FIELD_LIST, FOR_LIST, "[COLL]", 0, 1,
             "the outline: sections, their groups, their file lines"),

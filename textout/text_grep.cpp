@@ -10,11 +10,13 @@
 #include <memory>
 
 #include "collection/byte_source.h"
+#include "collection/source_lookup.h"
 #include "index/text_match.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "search/file_prefilter.h"
 #include "search/read_ahead.h"
+#include "textout/text_source.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -100,6 +102,19 @@ bool grep_clean(const MatchText& text, const KeptText& kept, const Whole& w, int
   return true;
 }
 
+// A file the read-ahead could not open: told when it is there but cannot
+// be read (a missing file is passed over, as the viewer shows it missing).
+void tell_unopened(const GrepQuery& query, int16_t k, const char* name, void* context) {
+  if (query.unread == nullptr) return;
+  SourceFound found;
+  ByteSource* source = open_source_found(name, &found);
+  if (source != nullptr) {
+    byte_source_close(source);
+    return;
+  }
+  if (found.miss == SOURCE_UNREADABLE) query.unread(context, k, source_miss_text(found));
+}
+
 }  // namespace
 
 long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
@@ -120,6 +135,7 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
     AheadFile f;
     while (!read_ahead_take(k, &f, monotonic_ns() + 1'000'000'000)) {
     }
+    if (f.kind == AHEAD_MISSING) tell_unopened(query, k, names[k], context);
     if (f.kind == AHEAD_MISSING || f.kind == AHEAD_NONE) continue;
     if (f.kind == AHEAD_MATCH && f.bytes != nullptr) {
       // All of the file, as read: at most the worker's buffer.
@@ -147,13 +163,14 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
         !viewer_lines_may_contain(query.text.data(), int16_t(query.text.size()), query.ignore_case);
     for (int32_t i = 0; i < viewer.count; ++i) {
       const char* line = viewer.lines[i];
-      if (absent && !is_viewer_marker(line)) continue;
+      if ((absent && !is_viewer_marker(line)) || !viewer_line_matched(line)) continue;
       const size_t len = size_t(viewer_line_length(i));  // a NUL may be text (whole files)
       const auto* s = reinterpret_cast<const uint8_t*>(line);
       if (match_find(text, s, len, 0, len) == SIZE_MAX) continue;
       ++lines;
       if (!found(context, k, i, line, len)) break;
     }
+    if (query.unread != nullptr && viewer_damaged()) query.unread(context, k, DAMAGED_MEMBER_TEXT);
   }
   read_ahead_stop();
   return lines;

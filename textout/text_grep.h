@@ -9,11 +9,17 @@
 // The longest text the find command takes.
 constexpr size_t GREP_MAX_TEXT = 72;
 
+// Called for a file that is there but could not be read in full: an archive
+// member found damaged (its lines up to the damage were searched) or one
+// that cannot be read at all, with why in words.
+using GrepUnread = void (*)(void* context, int16_t file_line, const std::string& why);
+
 struct GrepQuery {
   std::string text;  // bytes of code page 437, 1 to GREP_MAX_TEXT of them
   bool ignore_case = false;
   bool whole_word = false;
-  int threads = -1;  // workers that read ahead; -1: as the search chooses
+  int threads = -1;             // workers that read ahead; -1: as the search chooses
+  GrepUnread unread = nullptr;  // given the context of grep_collection; null: not told
 };
 
 // Called for each stored line of a file (the truncated marker included)
@@ -24,7 +30,8 @@ using GrepFound = bool (*)(void* context, int16_t file_line, int32_t line, const
                            size_t length);
 
 // Runs the search over the files of the loaded index, every Files line in
-// order (a file that cannot be opened is passed over). A clean file read
+// order (a file that cannot be opened is passed over, told to
+// query.unread when it is there but unreadable). A clean file read
 // ahead whole (the pre-filter's proof: its stored lines are the bytes
 // between its line feeds) is matched in its bytes, as the pre-filter
 // matches; any other goes through the viewer loader and each of its

@@ -31,6 +31,7 @@ struct GrepOut {
   int16_t counting = -1;  // -c: the Files line whose lines are being counted
   long count = 0;
   std::vector<bool> marked;  // --color: the characters of the line inside a match
+  bool unread = false;       // a file could not be read in full
 };
 
 void colored(const GrepOut& g, const char* color, const char* text, bool is_text) {
@@ -108,6 +109,16 @@ bool found(void* context, int16_t file_line, int32_t line, const char* text, siz
   return true;
 }
 
+void unread(void* context, int16_t file_line, const std::string& why) {
+  GrepOut& g = *static_cast<GrepOut*>(context);
+  g.unread = true;
+  if (g.args->no_messages) return;
+  char name[13];
+  file_line_name(file_line, name);
+  fprintf(stderr, "brevadok: %s: %s\n", name_in_form(name, stream_form(STDERR_FILENO)).c_str(),
+          err_form(why).c_str());
+}
+
 bool color_wanted(ColorWhen when) {
   if (when != COLOR_AUTO) return when == COLOR_ALWAYS;
   const char* term = getenv("TERM");
@@ -134,9 +145,10 @@ int run_grep(const TextArgs& args) {
   }
   load_text_collection(args.collection);
   out_begin(stream_form(STDOUT_FILENO));
+  query.unread = unread;
   GrepOut g{&args, &query, color_wanted(args.color), -1, 0, {}};
   const long lines = grep_collection(query, found, &g);
   flush_count(g);
-  if (!out_flush()) return TEXT_EXIT_TROUBLE;
+  if (!out_flush() || g.unread) return TEXT_EXIT_TROUBLE;
   return lines > 0 ? 0 : 1;
 }

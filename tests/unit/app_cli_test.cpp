@@ -12,6 +12,7 @@
 
 #include "support/index_fixture.h"
 #include "support/libarchive_fixture.h"
+#include "support/raw_zip.h"
 #include "support/zip_fixture.h"
 
 namespace {
@@ -305,7 +306,7 @@ TEST_F(AppCliTest, MissingIndex) {
        "brevadok: no KORVELTA.NDX or single .NDX in empty\n"},
       {{"two"},
        "Error: can't read index file two\n",
-       "brevadok: no KORVELTA.NDX or single .NDX in two (2 .NDX files)\n"},
+       "brevadok: no KORVELTA.NDX or single .NDX in two (2 .NDX files: A.NDX, b.ndx)\n"},
       {{"/dev/null"},
        "Error: can't read index file /dev/null\n",
        "brevadok: /dev/null: not a regular file\n"},
@@ -472,6 +473,33 @@ TEST_F(AppCliTest, OtherArchiveLibrariesMissing) {
     r = run({c.arg}, {"TERM"});
     EXPECT_EQ(r.err, "brevadok: no terminal: TERM is not set\n") << c.arg;
   }
+}
+
+// A ZIP member of a method only libarchive reads (LZMA) names libarchive
+// and the loader's message when it cannot be loaded, not the method.
+TEST_F(AppCliTest, ZipMemberOfALibraryThatCannotBeLoaded) {
+  const std::string index = index_with_body("/*\n Sources\n/*\n/=\n All\n/=\n* LZMA.C  a file\n");
+  RawZipMember ndx;
+  ndx.name = "KORVELTA.NDX";
+  ndx.plain = index;
+  RawZipMember lzma;
+  lzma.name = "LZMA.C";
+  lzma.plain = "text\n";
+  lzma.method = 14;
+  lzma.data = "not read";
+  write_file("COLL.ZIP", raw_zip({ndx, lzma}));
+  namespace fs = std::filesystem;
+  fs::create_directory("empty");
+  write_file("empty/" BREVADOK_LIBARCHIVE_SONAME, "");
+  Outcome r = run({"--cat", "LZMA.C", "COLL.ZIP"}, {"LD_LIBRARY_PATH=" + dir + "/empty"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(
+      r.err.rfind("brevadok: LZMA.C: 7z, tar, cab, RAR and ISO 9660 archives and some ZIP "
+                  "members are read with " BREVADOK_LIBARCHIVE_SONAME ", which cannot be loaded: ",
+                  0),
+      0u)
+      << r.err;
+  EXPECT_NE(r.err.find("file too short"), std::string::npos) << r.err;
 }
 
 }  // namespace
