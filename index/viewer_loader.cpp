@@ -149,9 +149,7 @@ int32_t viewer_text_lines() {
   return is_viewer_marker(last) ? v.count - 1 : v.count;
 }
 
-bool viewer_lines_may_contain(const char* text, int16_t n, bool ignore_case) {
-  return n > 0 && pool_may_contain(text, size_t(n), ignore_case);
-}
+bool viewer_lines_may_contain(const Matcher& m) { return pool_may_contain(m); }
 
 void reset_viewer_state() {
   memset(viewer_name, 0, sizeof viewer_name);

@@ -49,10 +49,11 @@ bool load_viewer_text(ByteSource* bytes);
 void file_line_name(int16_t file_line, char name[13]);
 
 // False only when no line that load_viewer_file stored for the file in the
-// viewer contains the n bytes of text (n >= 1), ignoring case: with A to Z
-// and a to z taken as equal. The marker lines are not looked at. Lets a
-// search pass over a file without a match in one scan.
-bool viewer_lines_may_contain(const char* text, int16_t n, bool ignore_case);
+// viewer contains what every match of m must contain (m.required()). The
+// marker lines are not looked at. Lets a search pass over a file without a
+// match in one scan.
+class Matcher;
+bool viewer_lines_may_contain(const Matcher& m);
 
 // The length of viewer line i (0 <= i < count): as stored when the file was
 // read whole (a NUL may stand inside it), else up to its NUL.

@@ -4,7 +4,10 @@
 // command's matching rules; every line that holds a match, in index order.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "index/text_match.h"
 
 // The longest text the find command takes.
 constexpr size_t GREP_MAX_TEXT = 72;
@@ -38,7 +41,10 @@ using GrepFound = bool (*)(void* context, int16_t file_line, int32_t line, const
 // lines is matched. Returns the number of lines found.
 long grep_collection(const GrepQuery& query, GrepFound found, void* context);
 
-// Where in a line the matches lie: each index at which one begins, as the
-// find and next commands go from one to the next (overlapping ones too).
-void grep_match_starts(const GrepQuery& query, const char* line, size_t length,
-                       void (*at)(void* context, size_t index), void* context);
+// The matcher of the query's text and options.
+std::unique_ptr<Matcher> grep_matcher(const GrepQuery& query);
+
+// The matches in a line, each as the find and next commands go from one to
+// the next (for a literal, overlapping ones too).
+void grep_match_spans(const Matcher& m, const char* line, size_t length,
+                      void (*at)(void* context, MatchSpan span), void* context);

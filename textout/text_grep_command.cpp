@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "index/viewer_loader.h"
@@ -26,7 +27,7 @@ constexpr const char* COLOR_END = "\033[m";
 
 struct GrepOut {
   const TextArgs* args;
-  const GrepQuery* query;
+  const Matcher* matcher;  // --color: the matches' spans
   bool color;
   int16_t counting = -1;  // -c: the Files line whose lines are being counted
   long count = 0;
@@ -62,16 +63,15 @@ void flush_count(GrepOut& g) {
   g.count = 0;
 }
 
-void mark_match(void* context, size_t index) {
+void mark_match(void* context, MatchSpan span) {
   GrepOut& g = *static_cast<GrepOut*>(context);
-  for (size_t i = index; i < index + g.query->text.size() && i < g.marked.size(); ++i)
-    g.marked[i] = true;
+  for (size_t i = span.start; i < span.end && i < g.marked.size(); ++i) g.marked[i] = true;
 }
 
 // The line with every character that is part of a match coloured.
 void colored_line(GrepOut& g, const char* text, size_t len) {
   g.marked.assign(len, false);
-  grep_match_starts(*g.query, text, len, mark_match, &g);
+  grep_match_spans(*g.matcher, text, len, mark_match, &g);
   size_t run = 0;
   for (size_t i = 1; i <= len; ++i) {
     if (i < len && g.marked[i] == g.marked[run]) continue;
@@ -146,7 +146,8 @@ int run_grep(const TextArgs& args) {
   load_text_collection(args.collection);
   out_begin(stream_form(STDOUT_FILENO));
   query.unread = unread;
-  GrepOut g{&args, &query, color_wanted(args.color), -1, 0, {}};
+  const std::unique_ptr<Matcher> matcher = grep_matcher(query);
+  GrepOut g{&args, matcher.get(), color_wanted(args.color), -1, 0, {}};
   const long lines = grep_collection(query, found, &g);
   flush_count(g);
   if (!out_flush() || g.unread) return TEXT_EXIT_TROUBLE;

@@ -65,6 +65,7 @@ void plain_search_next(PlainStop stop) {
       for (int p = search_col; p < len && !done; ++p) {
         if (match_at(s, p)) {
           search_col = int32_t(p);
+          match_len = find_len;
           match_found = 1;
           done = true;
         } else {
@@ -127,6 +128,7 @@ void plain_search_prev(PlainStop stop) {
       for (int p = from - 1; p >= 0 && !done; --p) {
         if (match_at(s, p)) {
           search_col = int32_t(p);
+          match_len = find_len;
           match_found = 1;
           done = true;
         }
