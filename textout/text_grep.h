@@ -18,16 +18,40 @@ constexpr size_t GREP_MAX_TEXT = 72;
 // that cannot be read at all, with why in words.
 using GrepUnread = void (*)(void* context, int16_t file_line, const std::string& why);
 
-// Called for each stored line of a file (the truncated marker included)
-// that holds a match: the Files line, the line's index in the viewer and its
-// text (length bytes, not NUL-terminated). True to go on with the file's
-// next lines, false for the next file.
-using GrepFound = bool (*)(void* context, int16_t file_line, int32_t line, const char* text,
-                           size_t length);
+// A stored line of a file (the truncated marker included) that holds a
+// match.
+struct GrepHit {
+  int16_t file_line;  // the Files line
+  int32_t piece;      // the line's index in the viewer
+  int32_t line;       // the file's line it holds or a piece of, from 0 (viewer_file_line)
+  const char* text;   // length bytes, not NUL-terminated
+  size_t length;
+};
+// What the search does after a hit: the file's next lines, the next file,
+// or nothing more (the output failed).
+enum GrepNext : uint8_t { GREP_ON, GREP_NEXT_FILE, GREP_STOP };
 
-// What -v and the context lines need besides: each line of the files read
-// that holds no match, told in its place among the others (null: not
-// told), and every file read, not only those that may hold a match.
+// What the hits of one file make: the caller's output for them, made on
+// whichever thread read the file, and then handed over in index order.
+struct GrepFileOut {
+  std::string text;
+  long lines = 0;          // file lines with a hit: the pieces of one line count once
+  int32_t last_line = -1;  // the file's line of the last hit
+  std::string head;        // the caller's: what each of its lines begins with
+};
+// Called for each stored line of a file that holds a match, in order, on
+// any thread (several at once, each with its own file): adds what the hit
+// makes to *out; GREP_STOP is taken as GREP_NEXT_FILE.
+using GrepFound = GrepNext (*)(const void* context, const GrepHit& hit, GrepFileOut* out);
+// Called on the calling thread for each file with hits, in index order,
+// with what they made: false stops the search.
+using GrepDone = bool (*)(void* context, int16_t file_line, GrepFileOut* out);
+
+// What -v and the context lines need besides: each stored line of the
+// files read that holds no match, told in its place among the hits, on the
+// calling thread (null: not told; with it every file is matched there),
+// and every file read, not only those that may hold a match. A file then
+// goes to done also without a hit.
 struct GrepEveryLine {
   GrepFound other = nullptr;
   bool every_file = false;
@@ -38,7 +62,7 @@ struct GrepQuery {
   // Or the patterns of -e (any of them matches), as bytes of code page 437,
   // of any length; text is then not used.
   std::vector<std::string> patterns;
-  bool regex = false;  // -E: patterns are regular expressions; else literals
+  bool regex = false;  // -E: the patterns are regular expressions; else literals
   bool ignore_case = false;
   bool whole_word = false;
   int threads = -1;             // workers that read ahead; -1: as the search chooses
@@ -53,7 +77,7 @@ struct GrepQuery {
 // between its line feeds) is matched in its bytes, as the pre-filter
 // matches; any other goes through the viewer loader and each of its
 // lines is matched. Returns the number of lines found.
-long grep_collection(const GrepQuery& query, GrepFound found, void* context);
+long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, void* context);
 
 // The matcher of the query's text and options; null, with why in *error,
 // for a pattern that does not compile.

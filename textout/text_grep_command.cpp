@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "index/viewer_loader.h"
@@ -26,144 +27,174 @@ constexpr const char* COLOR_SEP = "\033[36m";
 constexpr const char* COLOR_MATCH = "\033[01;31m";
 constexpr const char* COLOR_END = "\033[m";
 
+// What the output depends on; read by every worker at once, changed by
+// none but the search's own thread (unread, selected, and the context,
+// which is used only where every line is told on that thread).
 struct GrepOut {
   const TextArgs* args = nullptr;
   const Matcher* matcher = nullptr;  // --color and -o: the matches' spans
   bool color = false;
-  GrepContext* context = nullptr;  // which lines are written, and the "--" between groups
-  int16_t counting = -1;           // -c: the Files line whose lines are being counted
-  long count = 0;
-  long selected = 0;         // lines selected: that match (that do not, with -v)
-  std::vector<bool> marked;  // --color: the characters of the line inside a match
-  bool unread = false;       // a file could not be read in full
+  bool unread = false;             // a file could not be read in full
+  GrepContext* context = nullptr;  // -v, -A, -B, -C: which lines go out
+  long selected = 0;               // file lines selected (that match; that do not, with -v)
 };
 
-void colored(const GrepOut& g, const char* color, const char* text, bool is_text) {
-  if (g.color) out_bytes(color);
-  if (is_text)
-    out_text(text);
-  else
-    out_bytes(text);
-  if (g.color) out_bytes(COLOR_END);
-}
+void add(std::string* to, const char* bytes) { to->append(bytes); }
 
-void name_of(const GrepOut& g, int16_t file_line) {
+// A file's name as it goes out, in its colour when asked for.
+void add_name(const GrepOut& g, int16_t file_line, std::string* to) {
   char name[13];
   file_line_name(file_line, name);
-  colored(g, COLOR_NAME, name, true);
+  if (g.color) add(to, COLOR_NAME);
+  out_form_append(to, name, strlen(name));
+  if (g.color) add(to, COLOR_END);
 }
 
-void separator(const GrepOut& g, const char* sep = ":") { colored(g, COLOR_SEP, sep, false); }
+// ':' after the name and the number of a selected line, '-' of a line of
+// context.
+void add_separator(const GrepOut& g, std::string* to, char sep = ':') {
+  if (g.color) add(to, COLOR_SEP);
+  to->push_back(sep);
+  if (g.color) add(to, COLOR_END);
+}
 
-void flush_count(GrepOut& g) {
-  if (g.counting < 0) return;
-  name_of(g, g.counting);
-  separator(g);
-  char n[24];
-  snprintf(n, sizeof n, "%ld\n", g.count);
-  out_bytes(n);
-  g.counting = -1;
-  g.count = 0;
+// A line number, without printf's cost for each of many lines.
+void add_number(const GrepOut& g, long n, std::string* to) {
+  char digits[24];
+  char* p = digits + sizeof digits;
+  do {
+    *--p = char('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  if (g.color) add(to, COLOR_LINE);
+  to->append(p, size_t(digits + sizeof digits - p));
+  if (g.color) add(to, COLOR_END);
 }
 
 void mark_match(void* context, MatchSpan span) {
-  GrepOut& g = *static_cast<GrepOut*>(context);
-  for (size_t i = span.start; i < span.end && i < g.marked.size(); ++i) g.marked[i] = true;
+  auto& marked = *static_cast<std::vector<bool>*>(context);
+  for (size_t i = span.start; i < span.end && i < marked.size(); ++i) marked[i] = true;
 }
 
 // The line with every character that is part of a match coloured.
-void colored_line(GrepOut& g, const char* text, size_t len) {
-  g.marked.assign(len, false);
-  grep_match_spans(*g.matcher, text, len, mark_match, &g);
+void add_colored_line(const GrepOut& g, const char* text, size_t len, std::string* to) {
+  std::vector<bool> marked(len, false);
+  grep_match_spans(*g.matcher, text, len, mark_match, &marked);
   size_t run = 0;
   for (size_t i = 1; i <= len; ++i) {
-    if (i < len && g.marked[i] == g.marked[run]) continue;
-    if (g.marked[run]) out_bytes(COLOR_MATCH);
-    out_text(text + run, i - run);
-    if (g.marked[run]) out_bytes(COLOR_END);
+    if (i < len && marked[i] == marked[run]) continue;
+    if (marked[run]) add(to, COLOR_MATCH);
+    out_form_append(to, text + run, i - run);
+    if (marked[run]) add(to, COLOR_END);
     run = i;
   }
 }
 
-// NAME:LINE: (NAME-LINE- for a line of context) in front of a line.
-void line_head(const GrepOut& g, int16_t file_line, int32_t line, const char* sep) {
-  name_of(g, file_line);
-  separator(g, sep);
-  char number[16];
-  snprintf(number, sizeof number, "%d", line + 1);
-  colored(g, COLOR_LINE, number, false);
-  separator(g, sep);
-}
-
-// -o: each match of the line that takes a character, on a line of its own,
-// each going on at the end of the one before.
-void only_matches(GrepOut& g, int16_t file_line, int32_t line, const char* text, size_t len) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text);
-  for (size_t from = 0; from <= len;) {
-    const MatchSpan m = g.matcher->find(s, len, from, len + 1);
+// -o: each match of the line that takes a character, on a line of its own
+// after the line's head, each looked for from the end of the one before.
+void add_only_matches(const GrepOut& g, const GrepLine& l, const std::string& head,
+                      std::string* to) {
+  const auto* s = reinterpret_cast<const uint8_t*>(l.text);
+  for (size_t from = 0; from <= l.length;) {
+    const MatchSpan m = g.matcher->find(s, l.length, from, l.length + 1);
     if (!m.found()) return;
     if (m.end > m.start) {
-      line_head(g, file_line, line, ":");
-      if (g.color) out_bytes(COLOR_MATCH);
-      out_text(text + m.start, m.end - m.start);
-      if (g.color) out_bytes(COLOR_END);
-      out_bytes("\n");
+      *to += head;
+      if (g.color) add(to, COLOR_MATCH);
+      out_form_append(to, l.text + m.start, m.end - m.start);
+      if (g.color) add(to, COLOR_END);
+      to->push_back('\n');
     }
     from = m.end > m.start ? m.end : m.start + 1;
   }
 }
 
-void write_line(void* context, int16_t file_line, int32_t line, const char* text, size_t length,
-                GrepLineKind kind) {
-  GrepOut& g = *static_cast<GrepOut*>(context);
+// A line that goes out: NAME:LINE:text (NAME-LINE-text for a line of
+// context), "--" between groups; with -o the matches of a selected line.
+void write_line(const void* context, const GrepLine& l, GrepLineKind kind, void* target) {
+  const GrepOut& g = *static_cast<const GrepOut*>(context);
+  GrepFileOut* out = static_cast<GrepFileOut*>(target);
   if (kind == GREP_SEPARATOR) {
-    colored(g, COLOR_SEP, "--", false);
-    out_bytes("\n");
+    if (g.color) add(&out->text, COLOR_SEP);
+    add(&out->text, "--");
+    if (g.color) add(&out->text, COLOR_END);
+    out->text.push_back('\n');
     return;
   }
+  // Only the matches of the selected lines: none of a line without one.
+  if (g.args->only_matching && (kind != GREP_SELECTED || g.args->invert)) return;
+  const char sep = kind == GREP_SELECTED ? ':' : '-';
+  // What every selected line of the file begins with, made once a file.
+  std::string line_head;
+  std::string& head = sep == ':' ? out->head : line_head;
+  if (head.empty()) {
+    add_name(g, l.file_line, &head);
+    add_separator(g, &head, sep);
+  }
+  const size_t at = out->text.size();
+  out->text += head;
+  add_number(g, long(l.line) + 1, &out->text);
+  add_separator(g, &out->text, sep);
   if (g.args->only_matching) {
-    // Only the matches of the selected lines, none of a line without one.
-    if (kind == GREP_SELECTED && !g.args->invert) only_matches(g, file_line, line, text, length);
+    const std::string numbered = out->text.substr(at);
+    out->text.resize(at);
+    add_only_matches(g, l, numbered, &out->text);
     return;
   }
-  line_head(g, file_line, line, kind == GREP_SELECTED ? ":" : "-");
   if (g.color)
-    colored_line(g, text, length);
+    add_colored_line(g, l.text, l.length, &out->text);
   else
-    out_text(text, length);
-  out_bytes("\n");
+    out_form_append(&out->text, l.text, l.length);
+  out->text.push_back('\n');
 }
 
-// A line of a file read, matched or not: whether it is selected, and what
-// of it is written.
-bool take_line(GrepOut& g, int16_t file_line, int32_t line, const char* text, size_t length,
-               bool matched) {
+// A stored line of a file read, with a match or without: whether it is
+// selected, and what of it goes out.
+GrepNext take_line(const GrepOut& g, const GrepHit& hit, GrepFileOut* out, bool matched) {
+  const GrepLine l{hit.file_line, hit.piece, hit.line, hit.text, hit.length};
   if (matched == g.args->invert) {
-    g.context->line(file_line, line, text, length, false);
-    return true;
+    if (g.context != nullptr) g.context->line(l, false, out);
+    return GREP_ON;
   }
-  ++g.selected;
+  // -c: the lines of the file, a line stored in pieces once.
+  if (out->last_line != hit.line) ++out->lines;
+  out->last_line = hit.line;
   if (g.args->names_only) {
-    name_of(g, file_line);
-    out_bytes("\n");
-    return false;
+    add_name(g, hit.file_line, &out->text);
+    out->text.push_back('\n');
+    return GREP_NEXT_FILE;
   }
-  if (g.args->count) {
-    if (g.counting != file_line) flush_count(g);
-    g.counting = file_line;
-    ++g.count;
-    return true;
-  }
-  g.context->line(file_line, line, text, length, true);
-  return true;
+  if (g.args->count) return GREP_ON;
+  if (g.context != nullptr)
+    g.context->line(l, true, out);
+  else
+    write_line(&g, l, GREP_SELECTED, out);
+  return GREP_ON;
 }
 
-bool found(void* context, int16_t file_line, int32_t line, const char* text, size_t length) {
-  return take_line(*static_cast<GrepOut*>(context), file_line, line, text, length, true);
+GrepNext found(const void* context, const GrepHit& hit, GrepFileOut* out) {
+  return take_line(*static_cast<const GrepOut*>(context), hit, out, true);
 }
 
-bool not_found(void* context, int16_t file_line, int32_t line, const char* text, size_t length) {
-  return take_line(*static_cast<GrepOut*>(context), file_line, line, text, length, false);
+GrepNext not_found(const void* context, const GrepHit& hit, GrepFileOut* out) {
+  return take_line(*static_cast<const GrepOut*>(context), hit, out, false);
+}
+
+// A file's output in index order; after a write error nothing more is
+// searched for: its message has been given, and the command ends with
+// status 2.
+bool done(void* context, int16_t file_line, GrepFileOut* out) {
+  GrepOut& g = *static_cast<GrepOut*>(context);
+  g.selected += out->lines;
+  if (g.args->count && !g.args->names_only && out->lines > 0) {
+    add_name(g, file_line, &out->text);
+    add_separator(g, &out->text);
+    GrepOut uncoloured;  // as grep writes a count
+    add_number(uncoloured, out->lines, &out->text);
+    out->text.push_back('\n');
+  }
+  out_bytes(out->text.data(), out->text.size());
+  return !out_failed();
 }
 
 void unread(void* context, int16_t file_line, const std::string& why) {
@@ -223,17 +254,19 @@ int run_grep(const TextArgs& args) {
   load_text_collection(args.collection);
   out_begin(stream_form(STDOUT_FILENO));
   query.unread = unread;
-  if (args.invert || args.before > 0 || args.after > 0) query.every.other = not_found;
-  query.every.every_file = args.invert;
   GrepOut g;
   g.args = &args;
   g.matcher = matcher.get();
   g.color = color_wanted(args.color);
-  GrepContext context(args.names_only || args.count ? 0 : args.before,
-                      args.names_only || args.count ? 0 : args.after, write_line, &g);
-  g.context = &context;
-  grep_collection(query, found, &g);
-  flush_count(g);
+  // The lines without a match matter to -v and to the lines of context.
+  const bool tallies = args.names_only || args.count;
+  GrepContext context(tallies ? 0 : args.before, tallies ? 0 : args.after, write_line, &g);
+  if (args.invert || (!tallies && (args.before > 0 || args.after > 0))) {
+    query.every.other = not_found;
+    g.context = &context;
+  }
+  query.every.every_file = args.invert;
+  grep_collection(query, found, done, &g);
   if (!out_flush() || g.unread) return TEXT_EXIT_TROUBLE;
   return g.selected > 0 ? 0 : 1;
 }
