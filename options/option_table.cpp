@@ -88,7 +88,7 @@ const OptionRow option_table[] = {
     flag("-E", nullptr, VALUE_NONE, nullptr, FIELD_EXTENDED, FOR_GREP,
          "TEXT and each PATTERN are regular expressions"),
     flag("-F", nullptr, VALUE_NONE, nullptr, FIELD_FIXED, FOR_GREP,
-         "they are literal texts (the default; the last of -E, -F wins)"),
+         "literal texts (the default; the last of -E, -F wins)"),
     flag("-e", nullptr, VALUE_REQUIRED, "PATTERN", FIELD_PATTERN, FOR_GREP,
          "a pattern instead of TEXT, of any length; again for more\n"
          "(a line matches any of them; every operand is then COLL)"),
