@@ -138,3 +138,23 @@ class LiteralMatcher final : public Matcher {
   MatchText text_;
   MatchText loose_;  // the same without whole-word bounds: what every match contains
 };
+
+// A matcher that finds only in lines (finds_in_bytes false), made to find
+// in a clean file's bytes: each line matched on its own, without its line
+// feed and the CR before it, as its stored line is; the lines without one
+// of the literals every match holds are passed over unmatched. The
+// matcher it is given must outlive it.
+class ByLinesMatcher final : public Matcher {
+ public:
+  explicit ByLinesMatcher(const Matcher& line) : line_(line) {}
+
+  MatchSpan find(const uint8_t* s, size_t len, size_t from, size_t to) const override;
+  size_t next_from(MatchSpan m) const override { return line_.next_from(m); }
+  MatchRequired required() const override { return line_.required(); }
+  bool finds_in_bytes() const override { return true; }
+  // A match is known only once the whole file is there.
+  size_t longest_match() const override { return SIZE_MAX / 4; }
+
+ private:
+  const Matcher& line_;
+};

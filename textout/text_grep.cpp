@@ -150,7 +150,12 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
   for (int16_t k = 0; k < files; ++k) file_line_name(k, names[k]);
   const KeptText kept = viewer_kept_text();
   const int threads = query.threads >= 0 ? query.threads : read_ahead_default_threads();
-  const GrepWork on_worker{matcher.get(), &kept, found, context};
+  // A matcher of lines (a pattern) is given the bytes of clean files line
+  // by line, so that the workers find its hits too.
+  const ByLinesMatcher by_lines(*matcher);
+  const Matcher& in_bytes =
+      matcher->finds_in_bytes() ? *matcher : static_cast<const Matcher&>(by_lines);
+  const GrepWork on_worker{&in_bytes, &kept, found, context};
   const AheadWork work{grep_on_worker, release_made, &on_worker};
   // Every file read: the read-ahead is given a pattern that every line
   // matches, and so proves no file free of matches. The lines without a

@@ -144,7 +144,8 @@ TEST(FilePrefilter, VerdictsAgreeWithTheStoredLines) {
 
 // A pattern's verdicts: from what every match must contain (RE2's atoms),
 // never a NONE for a file one of whose lines matches, and a NONE for many
-// that do not.
+// that do not; matched line by line in the bytes, exactly those of the
+// stored lines.
 TEST(FilePrefilter, PatternVerdictsNeverDropAFileThatMatches) {
   std::mt19937 rng(2727);
   const char* const words[] = {"mov", "ah",   ",",  " ",   "4ch", "int",
@@ -170,6 +171,10 @@ TEST(FilePrefilter, PatternVerdictsNeverDropAFileThatMatches) {
     }
     nones += v == PREFILTER_NONE;
     matches += truth;
+    // Matched line by line in the bytes: the verdict of the stored lines.
+    const ByLinesMatcher by_lines(*m);
+    ASSERT_EQ(feed(bytes, kept, by_lines, rng), truth ? PREFILTER_MATCH : PREFILTER_NONE)
+        << pattern << " in [" << bytes << "]";
   }
   EXPECT_GT(nones, 300);
   EXPECT_GT(matches, 300);
