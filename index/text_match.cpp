@@ -203,7 +203,9 @@ MatchSpan ByLinesMatcher::find(const uint8_t* s, size_t len, size_t from, size_t
         before != nullptr ? size_t(static_cast<const uint8_t*>(before) - s) + 1 : 0;
     const void* feed = memchr(s + from, '\n', len - from);
     const size_t stop = feed != nullptr ? size_t(static_cast<const uint8_t*>(feed) - s) : len;
-    const size_t end = feed != nullptr && stop > start && s[stop - 1] == '\r' ? stop - 1 : stop;
+    // In a clean file's bytes every CR is part of a CR LF (the one before
+    // the range's end too, whose line feed lies past it).
+    const size_t end = stop > start && s[stop - 1] == '\r' ? stop - 1 : stop;
     const MatchSpan m = line_.find(s + start, end - start, from - start, to - start);
     if (m.found()) return {start + m.start, start + m.end};
     if (feed == nullptr) return {};

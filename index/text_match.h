@@ -140,8 +140,8 @@ class LiteralMatcher final : public Matcher {
 };
 
 // A matcher that finds only in lines (finds_in_bytes false), made to find
-// in a clean file's bytes: each line matched on its own, without its line
-// feed and the CR before it, as its stored line is; the lines without one
+// in a clean file's bytes (never in stored lines): each line matched on its
+// own, without its line feed and the CR before it, as its stored line is; the lines without one
 // of the literals every match holds are passed over unmatched. The
 // matcher it is given must outlive it.
 class ByLinesMatcher final : public Matcher {
