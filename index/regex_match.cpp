@@ -59,6 +59,8 @@ struct Rewrite {
   const char* p;
   const char* end;
   bool ignore_case;
+  // For the bytes of many lines, with (?m): $ takes the CR of a CR LF.
+  bool in_bytes;
   std::string out;
   std::string error;
 
@@ -233,6 +235,9 @@ struct Rewrite {
         char_class();
       } else if (c == '(' && end - p >= 2 && p[1] == '?') {
         group_flags();
+      } else if (c == '$' && in_bytes) {
+        out += "(?:\\r?$)";
+        ++p;
       } else if (ignore_case && is_letter(c)) {
         literal_byte(&out, c, true);
         ++p;
@@ -285,15 +290,28 @@ std::string or_end(const std::string& before, const std::string& rewritten) {
 
 class RegexMatcher final : public Matcher {
  public:
-  RegexMatcher(const std::string& rewritten, bool whole_word)
+  RegexMatcher(const std::string& rewritten, const std::string& in_bytes, bool whole_word)
       : whole_word_(whole_word),
         re_(rewritten, options()),
         head_(whole_word ? or_end("", rewritten) : "", options()),
-        inner_(whole_word ? or_end(NON_WORD, rewritten) : "", options()) {
+        inner_(whole_word ? or_end(NON_WORD, rewritten) : "", options()),
+        lines_("(?m)" + in_bytes, options()) {
     take_required(rewritten);
   }
 
   bool ok() const { return re_.ok() && head_.ok() && inner_.ok(); }
+
+  // In bytes of many lines: where the pattern with ^ and $ at every line's
+  // ends first matches from 'from' on. Its matches are those of the lines
+  // and more (one may run across a line end), so no line before that
+  // place's holds a match.
+  size_t lines_from(const uint8_t* s, size_t len, size_t from) const override {
+    if (!lines_.ok() || from > len) return from;
+    const re2::StringPiece text(reinterpret_cast<const char*>(s), len);
+    re2::StringPiece got;
+    if (!lines_.Match(text, from, len, RE2::UNANCHORED, &got, 1)) return SIZE_MAX;
+    return size_t(reinterpret_cast<const uint8_t*>(got.data()) - s);
+  }
   RE2::ErrorCode error_code() const {
     return !re_.ok() ? re_.error_code() : !head_.ok() ? head_.error_code() : inner_.error_code();
   }
@@ -389,6 +407,7 @@ class RegexMatcher final : public Matcher {
   // Whole words: at the line's start, and from a place after it.
   RE2 head_;
   RE2 inner_;
+  RE2 lines_;  // the bytes of many lines (lines_from)
   std::vector<MatchText> literals_;
   MatchRequired required_;
 };
@@ -405,11 +424,14 @@ std::unique_ptr<Matcher> make_regex_matcher(const std::vector<std::string>& patt
                                             bool ignore_case, bool whole_word, std::string* error) {
   // Each rewritten and compiled on its own, so that none can reach into
   // another once they stand side by side.
-  std::string all;
+  std::string all, all_in_bytes;
   for (size_t i = 0; i < patterns.size(); ++i) {
     const std::string& p = patterns[i];
-    Rewrite w{p.data(), p.data() + p.size(), ignore_case, {}, {}};
+    Rewrite w{p.data(), p.data() + p.size(), ignore_case, false, {}, {}};
     w.run();
+    Rewrite b{p.data(), p.data() + p.size(), ignore_case, true, {}, {}};
+    b.run();
+    all_in_bytes += (i == 0 ? "(?:" : "|(?:") + b.out + ")";
     if (w.error.empty()) {
       const RE2 alone(w.out, options());
       if (!alone.ok()) w.error = error_text(alone.error_code());
@@ -421,7 +443,7 @@ std::unique_ptr<Matcher> make_regex_matcher(const std::vector<std::string>& patt
     all += (i == 0 ? "(?:" : "|(?:") + w.out + ")";
   }
   if (patterns.size() == 1) all = all.substr(3, all.size() - 4);
-  auto m = std::make_unique<RegexMatcher>(all, whole_word);
+  auto m = std::make_unique<RegexMatcher>(all, all_in_bytes, whole_word);
   if (!m->ok()) {
     *error = error_text(m->error_code());
     return nullptr;

@@ -198,6 +198,14 @@ MatchSpan ByLinesMatcher::find(const uint8_t* s, size_t len, size_t from, size_t
       if (feed != nullptr) from = size_t(static_cast<const uint8_t*>(feed) - s) + 1;
       if (from >= to) return {};
     }
+    // The matcher's own way past lines that cannot hold a match.
+    const size_t next = line_.lines_from(s, len, from);
+    if (next == SIZE_MAX) return {};
+    if (next > from) {
+      const void* feed = memrchr(s + from, '\n', next - from);
+      if (feed != nullptr) from = size_t(static_cast<const uint8_t*>(feed) - s) + 1;
+      if (from >= to) return {};
+    }
     const void* before = from > 0 ? memrchr(s, '\n', from) : nullptr;
     const size_t start =
         before != nullptr ? size_t(static_cast<const uint8_t*>(before) - s) + 1 : 0;

@@ -114,6 +114,14 @@ class Matcher {
   // and the byte after it are there.
   virtual size_t longest_match() const = 0;
 
+  // For a matcher that finds only in lines, given the bytes of several
+  // (ByLinesMatcher): a place at or after 'from' such that no line before
+  // the one it stands in holds a match beginning at 'from' or later;
+  // SIZE_MAX if none does. 'from' itself, when nothing faster is known.
+  virtual size_t lines_from(const uint8_t* /*s*/, size_t /*len*/, size_t from) const {
+    return from;
+  }
+
   // The last match that begins before index 'before', of the matches that
   // follow one another from the first by next_from; the whole walk reads the
   // text once.

@@ -164,7 +164,7 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
   const std::unique_ptr<Matcher> every =
       query.every.every_file ? make_regex_matcher("", 0, false, false, &no_error) : nullptr;
   const GrepFound other = query.every.other;
-  read_ahead_start(every != nullptr ? *every : *matcher, kept, names.get(), 0, files, threads, true,
+  read_ahead_start(every != nullptr ? *every : in_bytes, kept, names.get(), 0, files, threads, true,
                    other == nullptr ? &work : nullptr);
 
   long lines = 0;
