@@ -18,7 +18,26 @@ const Command commands[] = {
     {"--cat", TEXT_CAT, 1, 2},
     {"--list", TEXT_LIST, 0, 1},
     {"--check", TEXT_CHECK, 0, 1},
+    {"--def", TEXT_DEF, 1, 2},
+    {"--refs", TEXT_REFS, 1, 2},
+    {"--callers", TEXT_CALLERS, 1, 2},
+    {"--callees", TEXT_CALLEES, 1, 2},
+    {"--includers", TEXT_INCLUDERS, 1, 2},
+    {"--tags", TEXT_TAGS, 0, 1},
 };
+
+// What a command's first operand is, for its usage error.
+const char* operand_needed(TextCommandKind kind) {
+  switch (kind) {
+    case TEXT_GREP: return " needs the TEXT to find";
+    case TEXT_INCLUDERS: return " needs the NAME of the included FILE";
+    case TEXT_DEF:
+    case TEXT_REFS:
+    case TEXT_CALLERS:
+    case TEXT_CALLEES: return " needs the NAME to look for";
+    default: return " needs the NAME of a file";
+  }
+}
 
 const Command* command_of(const char* arg) {
   for (const Command& c : commands)
@@ -136,8 +155,7 @@ TextArgs parse_text_args(int argc, const char* const* argv) {
   if (!a.error.empty()) return a;
   const int n = int(operands.size());
   if (n < command->min_operands) {
-    a.error = std::string(command->option) +
-              (a.kind == TEXT_GREP ? " needs the TEXT to find" : " needs the NAME of a file");
+    a.error = std::string(command->option) + operand_needed(a.kind);
     return a;
   }
   if (n > command->max_operands) {

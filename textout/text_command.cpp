@@ -11,6 +11,9 @@ void print_command_forms(FILE* to) {
           "       brevadok --cat [--raw] NAME [COLL]\n"
           "       brevadok --list [COLL]\n"
           "       brevadok --check [COLL]\n"
+          "       brevadok --def|--refs|--callers|--callees NAME [COLL]\n"
+          "       brevadok --includers FILE [COLL]\n"
+          "       brevadok --tags [DIR]\n"
           "       brevadok -h | --help | --version\n");
 }
 
@@ -35,6 +38,20 @@ void print_text_command_help(FILE* to) {
           "  --check [COLL]        what the index and the collection disagree on, one\n"
           "                        finding a line (INDEXFILE:LINE: message); exit 0 none,\n"
           "                        1 some, 2 the index cannot be read\n"
+          "  --def NAME [COLL]     where NAME is defined, as NAME:LINE:text (C, Pascal and\n"
+          "                        BASIC through ctags, of the package universal-ctags;\n"
+          "                        assembly read here); exit 0 some, 1 none, 2 trouble\n"
+          "  --refs NAME [COLL]    the lines that use NAME as a whole word, its\n"
+          "                        definitions left out\n"
+          "  --callers NAME [COLL] the calls of NAME as the text shows them (NAME( in C,\n"
+          "                        CALL NAME in assembly, a known routine's name in Pascal\n"
+          "                        and BASIC, GOSUB N): no compiler's analysis\n"
+          "  --callees NAME [COLL] the calls inside the routines named NAME\n"
+          "  --includers FILE [COLL]  the lines that include FILE (#include, INCLUDE,\n"
+          "                        {$I}, $INCLUDE), its name without folders or case\n"
+          "                        Names: C's in their case, the other languages' in any\n"
+          "  --tags [DIR]          writes DIR/tags, a tags file for vi and Emacs, of a\n"
+          "                        collection in a directory\n"
           "  --                    ends the options: what follows is TEXT, NAME or COLL\n");
 }
 
@@ -52,6 +69,12 @@ bool run_text_command(int argc, char** argv, int* status) {
     case TEXT_CAT: *status = run_cat(args); break;
     case TEXT_LIST: *status = run_list(args); break;
     case TEXT_CHECK: *status = run_check(args); break;
+    case TEXT_DEF:
+    case TEXT_REFS:
+    case TEXT_CALLERS:
+    case TEXT_CALLEES:
+    case TEXT_INCLUDERS: *status = run_xref(args); break;
+    case TEXT_TAGS: *status = run_tags(args); break;
     case TEXT_NONE: break;
   }
   return true;
