@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,7 +38,8 @@ std::string tag_path(const std::string& path, const std::string& folder) {
   char real[PATH_MAX];
   if (realpath(path.c_str(), real) == nullptr) return {};
   const std::string r = real;
-  if (r.size() > folder.size() && r.compare(0, folder.size(), folder) == 0 && r[folder.size()] == '/')
+  if (r.size() > folder.size() && r.compare(0, folder.size(), folder) == 0 &&
+      r[folder.size()] == '/')
     return r.substr(folder.size() + 1);
   return r;
 }
@@ -80,7 +82,9 @@ int run_tags(const TextArgs& args) {
   std::vector<TagLine> tags;
   for (const XrefDef& d : table->defs) {
     // A BASIC line number is no name to jump to.
-    if (d.kind == KIND_LINE || (d.lang == LANG_BASIC && isdigit(uint8_t(table->spellings[size_t(d.name)][0])))) continue;
+    if (d.kind == KIND_LINE ||
+        (d.lang == LANG_BASIC && isdigit(uint8_t(table->spellings[size_t(d.name)][0]))))
+      continue;
     const auto f = size_t(d.file);
     if (!looked[f]) {
       looked[f] = true;

@@ -1,6 +1,8 @@
 // The code table's queries as text commands: --def, --refs, --callers,
 // --callees and --includers in grep's NAME:LINE:text form, over the table
 // built from the outline's files.
+#include "textout/text_xref.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,7 +17,6 @@
 #include "textout/text_commands_run.h"
 #include "textout/text_grep.h"
 #include "textout/text_output.h"
-#include "textout/text_xref.h"
 #include "xref/xref_build.h"
 #include "xref/xref_lines.h"
 #include "xref/xref_table.h"
@@ -60,7 +61,8 @@ void write_hits(const std::vector<XrefHit>& hits) {
       if (lines.empty() || lines.back() != hits[j].line) lines.push_back(hits[j].line);
       ++j;
     }
-    const std::vector<std::string> texts = xref_file_lines(names[size_t(hits[i].file)].c_str(), lines);
+    const std::vector<std::string> texts =
+        xref_file_lines(names[size_t(hits[i].file)].c_str(), lines);
     size_t t = 0;
     for (size_t k = i; k < j; ++k) {
       if (k > i && hits[k].line == hits[k - 1].line) continue;  // a line once, as grep writes it
@@ -92,7 +94,8 @@ bool typed_name(const TextArgs& args, const char* command, std::string* name) {
     return false;
   }
   if (name->empty() || name->size() > GREP_MAX_TEXT) {
-    fprintf(stderr, "brevadok: %s: the name must have 1 to %zu characters\n", command, GREP_MAX_TEXT);
+    fprintf(stderr, "brevadok: %s: the name must have 1 to %zu characters\n", command,
+            GREP_MAX_TEXT);
     return false;
   }
   return true;

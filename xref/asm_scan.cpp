@@ -43,8 +43,7 @@ bool is_any(std::string_view w, std::initializer_list<const char*> words) {
 bool valid_name(std::string_view w) {
   if (w.empty() || w[0] == '.' || w[0] == '%' || w[0] == '&') return false;
   if (w.size() >= 2 && w[0] == '@' && w[1] == '@') return false;
-  if (w.find('&') != std::string_view::npos || w.find('.') != std::string_view::npos)
-    return false;
+  if (w.find('&') != std::string_view::npos || w.find('.') != std::string_view::npos) return false;
   if (w == "$" || w == "?") return false;
   return !asm_reserved_word(w.data(), w.size());
 }
@@ -147,8 +146,8 @@ void add_def(FileScan* out, std::string_view name, int32_t line, XrefKind kind) 
 
 // The target of a CALL (or INVOKE) whose operand begins at t[i].
 void call_target(const std::vector<Token>& t, size_t i, int32_t line, FileScan* out) {
-  while (word(t, i) && is_any(t[i].text, {"near", "far", "short", "ptr", "word", "dword",
-                                           "fword", "near16", "far16", "near32", "far32"}))
+  while (word(t, i) && is_any(t[i].text, {"near", "far", "short", "ptr", "word", "dword", "fword",
+                                          "near16", "far16", "near32", "far32"}))
     ++i;
   if (!word(t, i) || punct(t, i + 1, ':') || punct(t, i + 1, '[')) return;
   if (valid_name(t[i].text)) out->calls.push_back({std::string(t[i].text), line});
@@ -195,8 +194,10 @@ void scan_asm(const char* text, size_t size, FileScan* out) {
       continue;
     }
     if (macro_depth > 0) {
-      const bool ends = (word(t, 0) && is(t[0].text, "endm")) || (word(t, 1) && is(t[1].text, "endm"));
-      const bool opens = (word(t, 1) && is(t[1].text, "macro")) || (word(t, 0) && is(t[0].text, "macro"));
+      const bool ends =
+          (word(t, 0) && is(t[0].text, "endm")) || (word(t, 1) && is(t[1].text, "endm"));
+      const bool opens =
+          (word(t, 1) && is(t[1].text, "macro")) || (word(t, 0) && is(t[0].text, "macro"));
       if (ends) {
         --macro_depth;
       } else if (opens) {
@@ -242,7 +243,10 @@ void scan_asm(const char* text, size_t size, FileScan* out) {
       } else if (is(a, "macro") && !b.empty()) {
         start_macro(b, i + 2);
       } else if (is_any(a, {"segment", "struc", "struct", "union", "label"}) && !b.empty()) {
-        add_def(out, b, line, is(a, "segment") ? KIND_SEGMENT : is(a, "label") ? KIND_LABEL : KIND_TYPE);
+        add_def(out, b, line,
+                is(a, "segment") ? KIND_SEGMENT
+                : is(a, "label") ? KIND_LABEL
+                                 : KIND_TYPE);
       } else if (is(a, "include")) {
         const size_t from = size_t(a.data() + a.size() - s.data());
         const std::string base = include_base_name(s.data() + from, s.size() - from);

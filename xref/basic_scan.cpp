@@ -11,7 +11,9 @@
 namespace {
 
 bool ident_start(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool ident_char(uint8_t c) { return ident_start(c) || (c >= '0' && c <= '9') || c == '.' || c == '_'; }
+bool ident_char(uint8_t c) {
+  return ident_start(c) || (c >= '0' && c <= '9') || c == '.' || c == '_';
+}
 bool digit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool type_suffix(uint8_t c) { return c == '%' || c == '&' || c == '!' || c == '#' || c == '$'; }
 
@@ -56,9 +58,9 @@ void scan_basic(const char* text, size_t size, FileScan* out) {
       out->defs.push_back({number, line, 0, KIND_LINE});
     }
     words.clear();
-    bool gosub = false;      // the numbers after GOSUB (ON x GOSUB a, b) are its targets
-    bool statement = true;   // the next word begins a statement
-    bool declare = false;    // DECLARE SUB, END SUB, EXIT SUB: no header
+    bool gosub = false;     // the numbers after GOSUB (ON x GOSUB a, b) are its targets
+    bool statement = true;  // the next word begins a statement
+    bool declare = false;   // DECLARE SUB, END SUB, EXIT SUB: no header
     while (i < s.size()) {
       const uint8_t c = uint8_t(s[i]);
       if (c == '"') {

@@ -42,8 +42,8 @@ int64_t now_ms() {
 
 struct CtagsChild {
   pid_t pid = -1;
-  int in = -1;   // our end of its standard input
-  int out = -1;  // our end of its standard output
+  int in = -1;         // our end of its standard input
+  int out = -1;        // our end of its standard output
   std::string buffer;  // output read and not yet taken
 };
 
@@ -147,9 +147,8 @@ CtagsChild* ctags_start(const std::string& path, const char* language) {
   const std::string force = std::string("--language-force=") + language;
   // --options=NONE first: no option file of the user or of the current
   // directory changes what is written.
-  const char* argv[] = {path.c_str(),         "--options=NONE", "--_interactive",
-                        "--output-format=json", "--fields=NnKe",  force.c_str(),
-                        nullptr};
+  const char* argv[] = {path.c_str(),    "--options=NONE", "--_interactive", "--output-format=json",
+                        "--fields=NnKe", force.c_str(),    nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[1], 0);
@@ -166,8 +165,8 @@ CtagsChild* ctags_start(const std::string& path, const char* language) {
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
-  const int r = posix_spawn(&pid, path.c_str(), &actions, &attr, const_cast<char* const*>(argv),
-                            environ);
+  const int r =
+      posix_spawn(&pid, path.c_str(), &actions, &attr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   close(in[1]);
@@ -194,15 +193,16 @@ bool ctags_tags(CtagsChild* c, const char* bytes, size_t size, std::vector<Ctags
   if (c->pid < 0) return false;
   const int64_t deadline = now_ms() + ANSWER_MS + int64_t(size >> 20) * 1000;
   char request[96];
-  snprintf(request, sizeof request, "{\"command\":\"generate-tags\",\"filename\":\"input\",\"size\":%zu}\n",
-           size);
+  snprintf(request, sizeof request,
+           "{\"command\":\"generate-tags\",\"filename\":\"input\",\"size\":%zu}\n", size);
   bool ok = write_all(c, request, strlen(request), deadline, stop) &&
             write_all(c, bytes, size, deadline, stop);
   std::string line;
   JsonFields fields;
   size_t total = 0;
   while (ok) {
-    ok = read_line(c, &line, deadline, &total, stop) && json_flat_parse(line.data(), line.size(), &fields);
+    ok = read_line(c, &line, deadline, &total, stop) &&
+         json_flat_parse(line.data(), line.size(), &fields);
     if (!ok) break;
     const std::string* type = json_field(fields, "_type");
     if (type == nullptr) {

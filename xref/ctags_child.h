@@ -10,9 +10,9 @@
 
 struct CtagsTag {
   std::string name;
-  std::string kind;   // ctags' long kind name: "function", "variable", ...
+  std::string kind;  // ctags' long kind name: "function", "variable", ...
   int32_t line = 0;
-  int32_t end = 0;    // 0 when ctags gives no end line
+  int32_t end = 0;  // 0 when ctags gives no end line
 };
 
 // The package that brings the ctags the table needs.

@@ -23,8 +23,8 @@ bool is(std::string_view w, const char* folded) {
 struct Open {
   std::string name;
   int32_t line;
-  size_t depth;     // the blocks open at its header
-  bool body;        // its begin seen
+  size_t depth;  // the blocks open at its header
+  bool body;     // its begin seen
 };
 
 struct PascalScanner {
@@ -65,7 +65,8 @@ struct PascalScanner {
         const bool brace = c == '{';
         const size_t b = i + (brace ? 1 : 2);
         size_t e = b;
-        while (e < size && !(brace ? text[e] == '}' : (text[e] == '*' && e + 1 < size && text[e + 1] == ')')))
+        while (e < size &&
+               !(brace ? text[e] == '}' : (text[e] == '*' && e + 1 < size && text[e + 1] == ')')))
           ++e;
         if (b < e && text[b] == '$') directive(std::string_view(text + b + 1, e - b - 1));
         for (size_t k = i; k < e && k < size; ++k) line += text[k] == '\n';
@@ -116,7 +117,7 @@ struct PascalScanner {
     for (;;) {
       const size_t save = i;
       const int32_t save_line = line;
-      if (next() == "." ) {
+      if (next() == ".") {
         const std::string_view m = next();
         if (!m.empty() && ident_start(uint8_t(m[0]))) {
           name = m;

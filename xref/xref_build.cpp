@@ -98,19 +98,27 @@ struct Worker {
     for (CtagsTag& t : tags) {
       XrefKind kind = KIND_OTHER;
       const std::string& k = t.kind;
-      if (k == "function") kind = KIND_FUNCTION;
-      else if (k == "procedure" || k == "subroutine") kind = KIND_PROCEDURE;
-      else if (k == "label") kind = KIND_LABEL;
-      else if (k == "macro") kind = KIND_MACRO;
-      else if (k == "variable" || k == "externvar") kind = KIND_DATA;
-      else if (k == "constant" || k == "enumerator") kind = KIND_CONSTANT;
+      if (k == "function")
+        kind = KIND_FUNCTION;
+      else if (k == "procedure" || k == "subroutine")
+        kind = KIND_PROCEDURE;
+      else if (k == "label")
+        kind = KIND_LABEL;
+      else if (k == "macro")
+        kind = KIND_MACRO;
+      else if (k == "variable" || k == "externvar")
+        kind = KIND_DATA;
+      else if (k == "constant" || k == "enumerator")
+        kind = KIND_CONSTANT;
       else if (k == "struct" || k == "union" || k == "typedef" || k == "enum" || k == "type" ||
                k == "class")
         kind = KIND_TYPE;
-      else if (k == "member") kind = KIND_MEMBER;
+      else if (k == "member")
+        kind = KIND_MEMBER;
       // A function of C has its end from ctags; Pascal's and BASIC's come
       // from the scanner (give_extents).
-      const int32_t end = kind == KIND_FUNCTION && (s->lang == LANG_C || s->lang == LANG_CPP) ? t.end : 0;
+      const int32_t end =
+          kind == KIND_FUNCTION && (s->lang == LANG_C || s->lang == LANG_CPP) ? t.end : 0;
       s->defs.push_back({std::move(t.name), t.line, end, kind});
     }
     if (s->lang == LANG_BASIC) fix_basic_shared(bytes, s);
@@ -143,7 +151,8 @@ struct Worker {
       if (p == std::string::npos) continue;
       while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
       size_t e = p;
-      while (e < text.size() && (isalnum(uint8_t(text[e])) || text[e] == '_' || text[e] == '.')) ++e;
+      while (e < text.size() && (isalnum(uint8_t(text[e])) || text[e] == '_' || text[e] == '.'))
+        ++e;
       d.name = text.substr(p, e - p);
     }
   }
@@ -155,7 +164,8 @@ struct Worker {
     if (s.lang == LANG_NONE) return;
     std::string bytes;
     if (!read_file(name.c_str(), &bytes)) return;
-    if (s.lang == LANG_INC) s.lang = language_of_inc(bytes.data(), bytes.size(), b->pascal_collection);
+    if (s.lang == LANG_INC)
+      s.lang = language_of_inc(bytes.data(), bytes.size(), b->pascal_collection);
     // A CR before each LF is only a line end of DOS; the scanners see LFs.
     bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
     switch (s.lang) {
@@ -199,8 +209,10 @@ void coordinate(XrefBuild* b) {
     xref_merge(b->scans, table.get());
     if (b->ctags_wanted.load()) {
       if (b->ctags_path.empty())
-        table->problem = std::string("no definitions in C, Pascal and BASIC: ctags is not on PATH (the package ") +
-                         CTAGS_PACKAGE + " brings it)";
+        table->problem =
+            std::string(
+                "no definitions in C, Pascal and BASIC: ctags is not on PATH (the package ") +
+            CTAGS_PACKAGE + " brings it)";
       else if (b->ctags_refused.load())
         table->problem = "no definitions in C, Pascal and BASIC: " + b->ctags_path +
                          " is no Universal Ctags with its interactive mode (the package " +
@@ -229,7 +241,9 @@ XrefBuild* xref_build_start(std::vector<std::string> names, int threads) {
     asm_files += l == LANG_ASM;
   }
   b->pascal_collection = pas > asm_files;
-  if (threads <= 0) threads = int(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), MAX_THREADS));
+  if (threads <= 0)
+    threads =
+        int(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), MAX_THREADS));
   b->threads = std::max(1, std::min(threads, int(std::max<size_t>(1, b->names.size()))));
   b->coordinator = std::thread(coordinate, b);
   return b;

@@ -14,10 +14,10 @@ struct Extension {
   XrefLanguage lang;
 };
 const Extension extensions[] = {
-    {"c", LANG_C},        {"h", LANG_C},        {"cpp", LANG_CPP},   {"cxx", LANG_CPP},
-    {"hpp", LANG_CPP},    {"asm", LANG_ASM},    {"a86", LANG_ASM},   {"mac", LANG_ASM},
-    {"pas", LANG_PASCAL}, {"pp", LANG_PASCAL},  {"dpr", LANG_PASCAL}, {"bas", LANG_BASIC},
-    {"bi", LANG_BASIC},   {"bm", LANG_BASIC},   {"inc", LANG_INC},
+    {"c", LANG_C},        {"h", LANG_C},       {"cpp", LANG_CPP},    {"cxx", LANG_CPP},
+    {"hpp", LANG_CPP},    {"asm", LANG_ASM},   {"a86", LANG_ASM},    {"mac", LANG_ASM},
+    {"pas", LANG_PASCAL}, {"pp", LANG_PASCAL}, {"dpr", LANG_PASCAL}, {"bas", LANG_BASIC},
+    {"bi", LANG_BASIC},   {"bm", LANG_BASIC},  {"inc", LANG_INC},
 };
 
 bool word_char(uint8_t c) {
@@ -83,8 +83,7 @@ XrefLanguage language_of_inc(const char* text, size_t size, bool pascal_collecti
         while (q < n && (s[q] == ' ' || s[q] == '\t')) ++q;
         size_t w2 = q;
         while (w2 < n && word_char(uint8_t(s[w2]))) ++w2;
-        if (asm_only_word(s, w) || asm_only_word(s + q, w2 - q))
-          ++asm_marks;
+        if (asm_only_word(s, w) || asm_only_word(s + q, w2 - q)) ++asm_marks;
         if (memmem(s, n, ":=", 2) != nullptr) ++pascal_marks;
       }
     }

@@ -218,7 +218,8 @@ void xref_merge(std::vector<FileScan>& scans, XrefTable* t) {
       const int32_t end = kind_is_routine(d.kind) ? std::max(d.end, d.line) : 0;
       t->defs.push_back({intern(d.name), int32_t(f), d.line, end, d.kind, s.lang});
     }
-    for (const ScanRef& inc : s.includes) t->includes.push_back({intern(inc.name), int32_t(f), inc.line});
+    for (const ScanRef& inc : s.includes)
+      t->includes.push_back({intern(inc.name), int32_t(f), inc.line});
   }
   for (size_t d = 0; d < t->defs.size(); ++d)
     t->defs_of[size_t(t->defs[d].name)].push_back(int32_t(d));
@@ -265,7 +266,8 @@ void xref_merge(std::vector<FileScan>& scans, XrefTable* t) {
           own_line = own_line || (x.file == int32_t(f) && x.line == w.line);
         }
       if (routine && !own_line)
-        t->calls.push_back({intern(w.name), int32_t(f), w.line, xref_enclosing(*t, int32_t(f), w.line)});
+        t->calls.push_back(
+            {intern(w.name), int32_t(f), w.line, xref_enclosing(*t, int32_t(f), w.line)});
     }
     s = FileScan();  // what the table now holds
   }
@@ -296,7 +298,8 @@ std::vector<XrefHit> xref_definitions_containing(const XrefTable& t, std::string
   if (want.empty()) return hits;
   for (size_t id = 0; id < t.spellings.size(); ++id) {
     if (t.defs_of[id].empty() || fold(t.spellings[id]).find(want) == std::string::npos) continue;
-    for (int32_t d : t.defs_of[id]) add_hit(t, &hits, t.defs[size_t(d)].file, t.defs[size_t(d)].line, d);
+    for (int32_t d : t.defs_of[id])
+      add_hit(t, &hits, t.defs[size_t(d)].file, t.defs[size_t(d)].line, d);
   }
   sort_hits(&hits);
   return hits;
@@ -339,22 +342,26 @@ std::vector<XrefHit> xref_includers(const XrefTable& t, std::string_view file_na
     if (file_name[i] == '/' || file_name[i] == '\\' || file_name[i] == ':') base = i + 1;
   const std::string_view want = file_name.substr(base);
   for (const XrefInclude& inc : t.includes)
-    if (equal_folded(t.spellings[size_t(inc.name)], want)) add_hit(t, &hits, inc.file, inc.line, -1);
+    if (equal_folded(t.spellings[size_t(inc.name)], want))
+      add_hit(t, &hits, inc.file, inc.line, -1);
   return hits;
 }
 
 bool xref_use_kept(const XrefTable& t, std::string_view name, int32_t file, int32_t line,
                    const char* text, size_t length) {
-  const XrefLanguage lang = size_t(file) < t.file_lang.size() ? t.file_lang[size_t(file)] : LANG_NONE;
+  const XrefLanguage lang =
+      size_t(file) < t.file_lang.size() ? t.file_lang[size_t(file)] : LANG_NONE;
   if (!language_folds_case(lang)) {
     // The name whole, in its own case.
     const std::string_view s(text, length);
     bool found = false;
     for (size_t p = s.find(name); p != std::string_view::npos && !found; p = s.find(name, p + 1)) {
       auto word = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
       };
-      found = (p == 0 || !word(s[p - 1])) && (p + name.size() >= s.size() || !word(s[p + name.size()]));
+      found =
+          (p == 0 || !word(s[p - 1])) && (p + name.size() >= s.size() || !word(s[p + name.size()]));
     }
     if (!found) return false;
   }
@@ -372,7 +379,9 @@ size_t xref_memory(const XrefTable& t) {
   size_t n = t.defs.capacity() * sizeof(XrefDef) + t.calls.capacity() * sizeof(XrefCall) +
              t.includes.capacity() * sizeof(XrefInclude) +
              (t.routines.capacity() + t.routine_first.capacity() + t.labels.capacity() +
-              t.label_first.capacity()) * sizeof(int32_t) + t.file_lang.capacity();
+              t.label_first.capacity()) *
+                 sizeof(int32_t) +
+             t.file_lang.capacity();
   for (const std::string& s : t.spellings) n += sizeof s + (s.size() > 15 ? s.capacity() + 1 : 0);
   for (const auto& v : t.defs_of) n += sizeof v + v.capacity() * sizeof(int32_t);
   for (const auto& f : t.folded)

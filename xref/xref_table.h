@@ -39,7 +39,7 @@ struct XrefTable {
   std::vector<std::string> spellings;  // every name as written, once
   // Each name folded (A to Z only) to the spellings that fold to it.
   std::unordered_map<std::string, std::vector<int32_t>> folded;
-  std::vector<XrefDef> defs;  // in file order, then by line
+  std::vector<XrefDef> defs;                  // in file order, then by line
   std::vector<std::vector<int32_t>> defs_of;  // per spelling, its definitions
   std::vector<XrefCall> calls;                // in file order, then by line
   std::vector<XrefInclude> includes;          // in file order, then by line
