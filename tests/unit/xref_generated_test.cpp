@@ -54,7 +54,8 @@ bool word_char(char c) {
 bool holds_word(const std::string& line, const std::string& name, bool fold) {
   const std::string l = fold ? folded(line) : line, n = fold ? folded(name) : name;
   for (size_t p = l.find(n); p != std::string::npos; p = l.find(n, p + 1))
-    if ((p == 0 || !word_char(l[p - 1])) && (p + n.size() == l.size() || !word_char(l[p + n.size()])))
+    if ((p == 0 || !word_char(l[p - 1])) &&
+        (p + n.size() == l.size() || !word_char(l[p + n.size()])))
       return true;
   return false;
 }
@@ -119,7 +120,8 @@ class XrefGeneratedTest : public TempDirTest {
       for (const CodeCall& c : m.calls)
         if (same_name(c.callee, r, folds(c.file)))
           want.insert({{file_index(c.file), c.line}, folded(c.caller)});
-      for (const XrefHit& h : xref_callers(*table, r)) got.insert({{h.file, h.line}, folded(def_name(h.function))});
+      for (const XrefHit& h : xref_callers(*table, r))
+        got.insert({{h.file, h.line}, folded(def_name(h.function))});
       EXPECT_EQ(got, want) << "callers of " << r;
       std::set<Place> want_in, got_in;
       for (const CodeCall& c : m.calls)
@@ -217,7 +219,8 @@ TEST_F(XrefGeneratedTest, IncludersEqualAPlainScan) {
     for (const XrefHit& h : xref_includers(*table, inc)) got.insert({inc, {h.file, h.line}});
   EXPECT_EQ(got, want);
   std::set<std::pair<std::string, Place>> written;
-  for (const CodeInclude& i : m.includes) written.insert({folded(i.included), {file_index(i.file), i.line}});
+  for (const CodeInclude& i : m.includes)
+    written.insert({folded(i.included), {file_index(i.file), i.line}});
   EXPECT_EQ(got, written);
 }
 
@@ -268,7 +271,8 @@ class XrefUsesTest : public XrefGeneratedTest {
 
 TEST_F(XrefUsesTest, UsesEqualAPlainScan) {
   make(CODE_MIXED, 48);
-  std::vector<std::string> probes = {"ax", "AX", "printf", "Case0", "case0", "DefProc", "1000", "x"};
+  std::vector<std::string> probes = {"ax",    "AX",      "printf", "Case0",
+                                     "case0", "DefProc", "1000",   "x"};
   for (size_t i = 0; i < m.defs.size(); i += 7) probes.push_back(m.defs[i].name);
   for (const std::string& name : probes) {
     int status = -1;
