@@ -22,9 +22,9 @@ struct Rng {
 enum Lang { L_C, L_MASM, L_IDEAL, L_PASCAL, L_QBASIC, L_GWBASIC };
 
 const char* const asm_lines[] = {
-    "\tmov\tax, bx",     "\tpush\tcx",         "\tpop\tcx",        "\txor\tax, ax",
-    "\tint\t21h",        "\tcmp\tal, 'A'",     "\tjne\tshort $+4", "\tlodsb",
-    "\tadd\tdx, [bx+si]", "\tfld\tst(1)",       "\tshl\tax, 1",     "\tmovzx\teax, byte ptr [si]",
+    "\tmov\tax, bx",      "\tpush\tcx",     "\tpop\tcx",        "\txor\tax, ax",
+    "\tint\t21h",         "\tcmp\tal, 'A'", "\tjne\tshort $+4", "\tlodsb",
+    "\tadd\tdx, [bx+si]", "\tfld\tst(1)",   "\tshl\tax, 1",     "\tmovzx\teax, byte ptr [si]",
 };
 
 struct Writer {
@@ -40,7 +40,9 @@ struct Writer {
     text += '\n';
     ++line;
   }
-  void def(const std::string& name, bool routine) { m->defs.push_back({name, file, line + 1, routine}); }
+  void def(const std::string& name, bool routine) {
+    m->defs.push_back({name, file, line + 1, routine});
+  }
   void call(const std::string& callee, const std::string& caller) {
     m->calls.push_back({callee, file, line + 1, caller});
   }
@@ -51,14 +53,18 @@ struct Writer {
   std::string mixed_case(const std::string& s) {
     std::string o = s;
     for (char& c : o)
-      if (r.below(3) == 0) c = char(c >= 'a' && c <= 'z' ? c - 32 : c >= 'A' && c <= 'Z' ? c + 32 : c);
+      if (r.below(3) == 0)
+        c = char(c >= 'a' && c <= 'z' ? c - 32 : c >= 'A' && c <= 'Z' ? c + 32 : c);
     return o;
   }
 };
 
 std::string routine_name(Lang l, int file, int k) {
   char b[48];
-  const char* prefix = l == L_C ? "c_fn" : l == L_MASM || l == L_IDEAL ? "Asm_Proc" : l == L_PASCAL ? "PasProc" : "BasSub";
+  const char* prefix = l == L_C                      ? "c_fn"
+                       : l == L_MASM || l == L_IDEAL ? "Asm_Proc"
+                       : l == L_PASCAL               ? "PasProc"
+                                                     : "BasSub";
   snprintf(b, sizeof b, "%s%d_%d", prefix, file, k);
   return b;
 }
@@ -187,7 +193,8 @@ void write_c(Writer& w, const std::vector<Lang>& langs, int i) {
 void write_pascal(Writer& w, const std::vector<Lang>& langs, int i) {
   w.put("unit U" + std::to_string(i) + ";");
   w.put("interface");
-  for (int k = 0; k < w.spec.routines; ++k) w.put("procedure " + routine_name(L_PASCAL, i, k) + "(a: integer);");
+  for (int k = 0; k < w.spec.routines; ++k)
+    w.put("procedure " + routine_name(L_PASCAL, i, k) + "(a: integer);");
   w.put("implementation");
   w.include("PASDEFS.INC");
   w.put("{$I PASDEFS.INC}");
@@ -225,7 +232,8 @@ void write_pascal(Writer& w, const std::vector<Lang>& langs, int i) {
 void write_qbasic(Writer& w, const std::vector<Lang>& langs, int i) {
   w.include("BASDEFS.BI");
   w.put("'$INCLUDE: 'BASDEFS.BI'");
-  for (int k = 0; k < w.spec.routines; ++k) w.put("DECLARE SUB " + routine_name(L_QBASIC, i, k) + " (x)");
+  for (int k = 0; k < w.spec.routines; ++k)
+    w.put("DECLARE SUB " + routine_name(L_QBASIC, i, k) + " (x)");
   for (int k = 0; k < w.spec.routines; ++k) {
     const std::string name = routine_name(L_QBASIC, i, k);
     w.def(name, true);
@@ -335,7 +343,9 @@ bool generate_code_collection(const std::string& dir, const CodeSpec& spec, Code
     }
     if (!write_file(dir + "/" + w.file, w.text, error)) return false;
   }
-  std::string index = "| +++ Generated code\n| ~~~ Four languages\n|NOTES:\n| notes\n\n/****/\n   Code\n/****/\n/====/\n   All\n/====/\n";
+  std::string index =
+      "| +++ Generated code\n| ~~~ Four languages\n|NOTES:\n| notes\n\n/****/\n   "
+      "Code\n/****/\n/====/\n   All\n/====/\n";
   for (const std::string& f : m->files) index += "* " + f + "   a file\n";
   return write_file(dir + "/KORVELTA.NDX", index, error);
 }

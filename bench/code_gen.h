@@ -14,9 +14,9 @@ enum CodeMix : uint8_t {
 
 struct CodeSpec {
   uint64_t seed = 1;
-  int files = 48;     // source files, the include files besides them
-  int routines = 4;   // routines a file defines
-  int body_lines = 8; // lines of a routine's body
+  int files = 48;      // source files, the include files besides them
+  int routines = 4;    // routines a file defines
+  int body_lines = 8;  // lines of a routine's body
   CodeMix mix = CODE_MIXED;
 };
 

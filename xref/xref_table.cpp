@@ -24,6 +24,16 @@ bool equal_folded(std::string_view a, std::string_view b) {
 struct Interner {
   XrefTable* t;
   std::unordered_map<std::string, int32_t> ids;
+  // A call in a language that folds case: any spelling of the name will
+  // do (xref_name_matches folds), so a call in a new mix of capitals costs
+  // no new spelling.
+  int32_t call(const std::string& s, XrefLanguage lang) {
+    if (language_folds_case(lang)) {
+      auto it = t->folded.find(fold(s));
+      if (it != t->folded.end()) return it->second.front();
+    }
+    return (*this)(s);
+  }
   int32_t operator()(const std::string& s) {
     auto it = ids.find(s);
     if (it != ids.end()) return it->second;
@@ -252,7 +262,7 @@ void xref_merge(std::vector<FileScan>& scans, XrefTable* t) {
         const XrefDef& d = t->defs[size_t(caller)];
         if (d.line == c.line && t->spellings[size_t(d.name)] == c.name) continue;
       }
-      t->calls.push_back({intern(c.name), int32_t(f), c.line, caller});
+      t->calls.push_back({intern.call(c.name, s.lang), int32_t(f), c.line, caller});
     }
     for (const ScanRef& w : s.words) {
       const std::vector<int32_t>* sp = spellings_of(*t, w.name);
