@@ -47,8 +47,8 @@ bool use_seen(void* context, int16_t file, int32_t line, const char* text, size_
   return true;
 }
 
-void query(const char* label, const XrefTable& t, std::vector<XrefHit> (*q)(const XrefTable&, std::string_view),
-           const char* name) {
+void query(const char* label, const XrefTable& t,
+           std::vector<XrefHit> (*q)(const XrefTable&, std::string_view), const char* name) {
   const double s = now_ms();
   const std::vector<XrefHit> hits = q(t, name);
   printf("  %-10s %-24s %7zu lines  %8.2f ms\n", label, name, hits.size(), now_ms() - s);
@@ -105,16 +105,18 @@ int main(int argc, char** argv) {
   const double build1 = now_ms() - s;
   rusage ru;
   getrusage(RUSAGE_SELF, &ru);
-  printf("%s: %zu files, table built in %.0f ms (%.0f ms on one worker); %zu definitions, %zu calls, "
-         "%zu includes, %.1f MiB of table; peak resident %ld MiB%s%s\n",
-         kind.c_str(), names.size(), build, build1, t->defs.size(), t->calls.size(), t->includes.size(),
-         double(xref_memory(*t)) / 1048576.0, ru.ru_maxrss / 1024, t->problem.empty() ? "" : "; ",
-         t->problem.c_str());
+  printf(
+      "%s: %zu files, table built in %.0f ms (%.0f ms on one worker); %zu definitions, %zu calls, "
+      "%zu includes, %.1f MiB of table; peak resident %ld MiB%s%s\n",
+      kind.c_str(), names.size(), build, build1, t->defs.size(), t->calls.size(),
+      t->includes.size(), double(xref_memory(*t)) / 1048576.0, ru.ru_maxrss / 1024,
+      t->problem.empty() ? "" : "; ", t->problem.c_str());
   const bool assembly = kind != "c";
   // A function of the collection with calls of it: in C the first defined.
   std::string c_fn;
   for (const XrefDef& d : t->defs)
-    if (d.kind == KIND_FUNCTION && c_fn.empty()) c_fn = xref_def_name(*t, int32_t(&d - t->defs.data()));
+    if (d.kind == KIND_FUNCTION && c_fn.empty())
+      c_fn = xref_def_name(*t, int32_t(&d - t->defs.data()));
   const char* fn = kind == "c" ? c_fn.c_str() : "Asm_Proc1001_3";
   query("def", *t, xref_definitions, fn);
   query("callers", *t, xref_callers, fn);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "xref/json_flat.h"
 
@@ -126,10 +127,10 @@ std::string ctags_find() {
     const std::string dir(p, colon != nullptr ? size_t(colon - p) : strlen(p));
     // An empty entry is the current directory, which is never searched here:
     // a collection's folder could hold a program of that name.
-    if (!dir.empty() && dir[0] == '/') {
-      const std::string candidate = dir + "/ctags";
-      if (executable(candidate)) return candidate;
-    }
+    // Debian's name for Universal Ctags first: "ctags" may be another.
+    if (!dir.empty() && dir[0] == '/')
+      for (const char* name : {"/ctags-universal", "/ctags"})
+        if (executable(dir + name)) return dir + name;
     if (colon == nullptr) break;
     p = colon + 1;
   }

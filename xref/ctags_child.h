@@ -18,7 +18,9 @@ struct CtagsTag {
 // The package that brings the ctags the table needs.
 constexpr const char* CTAGS_PACKAGE = "universal-ctags";
 
-// The path of the executable "ctags" on PATH, empty if there is none.
+// The path of the executable "ctags-universal" or "ctags" (in that order
+// in each folder) on PATH, empty if there is none. Folders that are not
+// absolute are passed over: the current one could be the collection's.
 std::string ctags_find();
 
 struct CtagsChild;

@@ -168,14 +168,20 @@ TEST_F(XrefCommandsTest, EachQueryInGrepsForm) {
       {{"--def", "helper"}, 0, "UTIL.C:2:int helper(int a)\n"},
       {{"--def", "Helper"}, 0, "UTIL.C:6:int Helper(int b) { return helper(b); }\n"},
       {{"--def", "HELPER"}, 1, ""},
-      {{"--def", "validate_target_drive"}, 0, "DRIVE.ASM:2:Procedure Validate_Target_Drive, NEAR\n"},
+      {{"--def", "validate_target_drive"},
+       0,
+       "DRIVE.ASM:2:Procedure Validate_Target_Drive, NEAR\n"},
       {{"--def", "IdealProc"}, 0, "IDEAL.ASM:2:PROC IdealProc\n"},
       {{"--def", "outer"}, 0, "PROG.PAS:3:procedure Outer(x: integer);\n"},
       {{"--def", "100"}, 0, "GAME.BAS:3:100 PRINT \"X\"\n"},
       // an .INC file of Pascal text is read as Pascal
       {{"--def", "SHARED", "KORVELTA.NDX"}, 0, "DEFS.INC:3:procedure Shared;\n"},
-      {{"--callers", "helper"}, 0, "MAIN.C:4:  helper(1);\nUTIL.C:6:int Helper(int b) { return helper(b); }\n"},
-      {{"--callers", "Check_It"}, 0, "DRIVE.ASM:4:\tcall\tCHECK_IT\nIDEAL.ASM:3:\tcall\tcheck_it\n"},
+      {{"--callers", "helper"},
+       0,
+       "MAIN.C:4:  helper(1);\nUTIL.C:6:int Helper(int b) { return helper(b); }\n"},
+      {{"--callers", "Check_It"},
+       0,
+       "DRIVE.ASM:4:\tcall\tCHECK_IT\nIDEAL.ASM:3:\tcall\tcheck_it\n"},
       {{"--callers", "Outer"}, 0, "PROG.PAS:8:  OUTER(1);\n"},
       {{"--callers", "100"}, 0, "GAME.BAS:1:10 GOSUB 100\n"},
       {{"--callers", "nothing"}, 1, ""},
@@ -186,10 +192,13 @@ TEST_F(XrefCommandsTest, EachQueryInGrepsForm) {
       {{"--includers", "..\\INC\\DOSMAC.INC"}, 0, "DRIVE.ASM:1:INCLUDE DOSMAC.INC\n"},
       {{"--includers", "defs.inc"}, 0, "PROG.PAS:2:{$I DEFS.INC}\n"},
       {{"--includers", "none.h"}, 1, ""},
-      {{"--refs", "helper"}, 0,
+      {{"--refs", "helper"},
+       0,
        "MAIN.C:4:  helper(1);\nUTIL.C:1:/* helper( is no call here */\n"
        "UTIL.C:6:int Helper(int b) { return helper(b); }\nUTIL.H:1:int helper(int a);\n"},
-      {{"--refs", "check_it"}, 0, "DRIVE.ASM:4:\tcall\tCHECK_IT\nDRIVE.ASM:8:Check_It ENDP\nIDEAL.ASM:3:\tcall\tcheck_it\n"},
+      {{"--refs", "check_it"},
+       0,
+       "DRIVE.ASM:4:\tcall\tCHECK_IT\nDRIVE.ASM:8:Check_It ENDP\nIDEAL.ASM:3:\tcall\tcheck_it\n"},
       {{"--refs", "zzz"}, 1, ""},
   };
   for (const auto& c : cases) {
@@ -238,7 +247,8 @@ TEST_F(XrefCommandsTest, WithoutCtagsAssemblyStillAnswersAndTheMessageNamesThePa
 TEST_F(XrefCommandsTest, ACtagsThatIsNoUniversalCtagsIsRefused) {
   fake_ctags("echo 'Exuberant Ctags 5.8'\n");
   const std::unique_ptr<XrefTable> t = table();
-  EXPECT_NE(t->problem.find("is no Universal Ctags with its interactive mode (the package universal-ctags"),
+  EXPECT_NE(t->problem.find(
+                "is no Universal Ctags with its interactive mode (the package universal-ctags"),
             std::string::npos)
       << t->problem;
   EXPECT_TRUE(xref_definitions(*t, "helper").empty());
@@ -305,7 +315,9 @@ TEST_F(XrefCommandsTest, TagsRefusesAnArchive) {
   write_file("C.ZIP", build_zip(members));
   const Ran r = run({"--tags", "C.ZIP"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("C.ZIP is an archive; its members are no files an editor opens"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("C.ZIP is an archive; its members are no files an editor opens"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(access("tags", F_OK), -1);
 }
 

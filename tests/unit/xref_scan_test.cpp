@@ -15,7 +15,8 @@ namespace {
 
 std::string defs_of(const FileScan& s) {
   std::string out;
-  for (const ScanDef& d : s.defs) out += d.name + "@" + std::to_string(d.line) + ":" + kind_label(d.kind) + " ";
+  for (const ScanDef& d : s.defs)
+    out += d.name + "@" + std::to_string(d.line) + ":" + kind_label(d.kind) + " ";
   return out;
 }
 std::string refs_of(const std::vector<ScanRef>& refs) {
@@ -55,7 +56,8 @@ TEST(XrefAsmScan, DefinitionsOfBothDialects) {
       // never a mnemonic, a register or a directive
       {"mov ax, bx\nMOV: nop\nAX DW 0\n\tcall\tdx\n.MODEL small\n", ""},
       // comments and strings
-      {"; Fake PROC\n\tdb 'Fake2 PROC', 0\nCOMMENT *\nFake3 PROC\n*\nReal PROC\n", "Real@6:procedure "},
+      {"; Fake PROC\n\tdb 'Fake2 PROC', 0\nCOMMENT *\nFake3 PROC\n*\nReal PROC\n",
+       "Real@6:procedure "},
       {"COMMENT % one line % Real2 EQU 1\nReal3 EQU 2\n", "Real3@2:constant "},
       // TASM's local labels are no names
       {"@@loop: dec cx\n", ""},
@@ -111,7 +113,8 @@ TEST(XrefAsmScan, MacrosThatDefineProcedures) {
 
 TEST(XrefAsmScan, TheTableResolvesMacroDefinitionsAcrossFiles) {
   std::vector<FileScan> scans(2);
-  scans[0] = asm_scan("Procedure MACRO name\nname PROC NEAR\nENDM\nEndProc MACRO name\nname ENDP\nENDM\n");
+  scans[0] =
+      asm_scan("Procedure MACRO name\nname PROC NEAR\nENDM\nEndProc MACRO name\nname ENDP\nENDM\n");
   scans[1] = asm_scan(
       "Procedure Outer\n"
       "\tcall Inner\n"
@@ -145,34 +148,37 @@ FileScan pascal_scan(const std::string& text) {
 
 std::string extents_of(const FileScan& s) {
   std::string out;
-  for (const ScanDef& e : s.extents) out += e.name + ":" + std::to_string(e.line) + "-" + std::to_string(e.end) + " ";
+  for (const ScanDef& e : s.extents)
+    out += e.name + ":" + std::to_string(e.line) + "-" + std::to_string(e.end) + " ";
   return out;
 }
 
 TEST(XrefPascalScan, ExtentsNestedForwardAndRecords) {
   const FileScan s = pascal_scan(
-      "program P;\n"                             // 1
-      "procedure Later; forward;\n"              // 2
-      "procedure Outer(a: integer);\n"           // 3
-      "type R = record case b: boolean of\n"     // 4
-      "  true: (x: integer); end;\n"             // 5
-      "var F: procedure(x: integer);\n"          // 6
-      "  procedure Inner;\n"                     // 7
-      "  begin case a of 1: ; end; end;\n"       // 8
-      "begin\n"                                  // 9
-      "  Inner; { begin } (* end *)\n"           // 10
-      "  writeln('end');\n"                      // 11
-      "end;\n"                                   // 12
-      "procedure Later;\n"                       // 13
-      "begin Outer(1); end;\n"                   // 14
-      "function Obj.Method: integer;\n"          // 15
-      "begin Method := 1 end;\n"                 // 16
+      "program P;\n"                          // 1
+      "procedure Later; forward;\n"           // 2
+      "procedure Outer(a: integer);\n"        // 3
+      "type R = record case b: boolean of\n"  // 4
+      "  true: (x: integer); end;\n"          // 5
+      "var F: procedure(x: integer);\n"       // 6
+      "  procedure Inner;\n"                  // 7
+      "  begin case a of 1: ; end; end;\n"    // 8
+      "begin\n"                               // 9
+      "  Inner; { begin } (* end *)\n"        // 10
+      "  writeln('end');\n"                   // 11
+      "end;\n"                                // 12
+      "procedure Later;\n"                    // 13
+      "begin Outer(1); end;\n"                // 14
+      "function Obj.Method: integer;\n"       // 15
+      "begin Method := 1 end;\n"              // 16
       "begin end.\n");
   EXPECT_EQ(extents_of(s), "Inner:7-8 Outer:3-12 Later:13-14 Method:15-16 ");
 }
 
 TEST(XrefPascalScan, IncludesAndSwitches) {
-  const FileScan s = pascal_scan("{$I DEFS.INC}\n{$I-}\n{$I+,R-}\n(*$I ..\\X\\MORE.INC*)\n{$INCLUDE 'Last.Inc'}\n{$IFDEF X}\n");
+  const FileScan s = pascal_scan(
+      "{$I DEFS.INC}\n{$I-}\n{$I+,R-}\n(*$I ..\\X\\MORE.INC*)\n{$INCLUDE 'Last.Inc'}\n{$IFDEF "
+      "X}\n");
   EXPECT_EQ(refs_of(s.includes), "DEFS.INC@1 MORE.INC@4 Last.Inc@5 ");
 }
 
@@ -243,9 +249,10 @@ TEST(XrefLanguage, ExtensionsInAnyCaseAndIncFiles) {
   const struct {
     const char* name;
     XrefLanguage lang;
-  } cases[] = {{"A.C", LANG_C},     {"a.h", LANG_C},       {"X.CPP", LANG_CPP},  {"M.ASM", LANG_ASM},
-               {"M.MAC", LANG_ASM}, {"P.PAS", LANG_PASCAL}, {"B.BAS", LANG_BASIC}, {"B.BI", LANG_BASIC},
-               {"D.INC", LANG_INC}, {"R.TXT", LANG_NONE},  {"NOEXT", LANG_NONE}, {"A.C.BAK", LANG_NONE}};
+  } cases[] = {{"A.C", LANG_C},       {"a.h", LANG_C},      {"X.CPP", LANG_CPP},
+               {"M.ASM", LANG_ASM},   {"M.MAC", LANG_ASM},  {"P.PAS", LANG_PASCAL},
+               {"B.BAS", LANG_BASIC}, {"B.BI", LANG_BASIC}, {"D.INC", LANG_INC},
+               {"R.TXT", LANG_NONE},  {"NOEXT", LANG_NONE}, {"A.C.BAK", LANG_NONE}};
   for (const auto& c : cases) EXPECT_EQ(language_of_name(c.name), c.lang) << c.name;
   const std::string masm = "; equates\nMAX EQU 10\n\tmov ax, bx\nfoo PROC\n";
   const std::string pascal = "const Max = 10;\ntype T = integer;\nvar I: T;\nbegin I := 1; end;\n";
@@ -257,7 +264,8 @@ TEST(XrefLanguage, ExtensionsInAnyCaseAndIncFiles) {
 
 TEST(XrefJson, FlatObjects) {
   JsonFields f;
-  const std::string line = R"({"_type": "tag", "name": "a\"b\\c\u0041\u00e9", "line": 12, "file": true})";
+  const std::string line =
+      R"({"_type": "tag", "name": "a\"b\\c\u0041\u00e9", "line": 12, "file": true})";
   ASSERT_TRUE(json_flat_parse(line.data(), line.size(), &f));
   ASSERT_EQ(f.size(), 4u);
   EXPECT_EQ(*json_field(f, "name"), "a\"b\\cA\xe9");
