@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "index/reading_rules.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "textout/text_args.h"
@@ -117,13 +118,18 @@ int run_xref(const TextArgs& args) {
   long found = 0;
   if (args.kind == TEXT_REFS) {
     // The whole-word hit list, found without regard to case, less what is
-    // no use (xref_use_kept).
+    // no use (xref_use_kept). Files are read whole meanwhile, so that a
+    // hit's line is the file's own line, as the table counts lines, and no
+    // use past the viewer's 4095 lines is lost.
+    const uint8_t rule = whole_files;
+    whole_files = 1;
     GrepQuery query;
     query.text = name;
     query.ignore_case = true;
     query.whole_word = true;
     RefsOut r{table.get(), name, 0};
     grep_collection(query, use_found, &r);
+    whole_files = rule;
     found = r.written;
   } else {
     std::vector<XrefHit> hits;

@@ -87,7 +87,9 @@ std::vector<XrefHit> xref_definitions_containing(const XrefTable& t, std::string
 
 // 2, uses: given a line of the whole-word hit list of name found without
 // regard to case, whether it is a use: in a C file the name stands there
-// in its own case, and the line is no definition of it.
+// in its own case, and the line is no definition of it. line is the file's
+// own (from 1): the hit list read with whole_files set, whose lines are
+// the file's lines.
 bool xref_use_kept(const XrefTable& t, std::string_view name, int32_t file, int32_t line,
                    const char* text, size_t length);
 

@@ -209,6 +209,18 @@ TEST_F(XrefCommandsTest, EachQueryInGrepsForm) {
   }
 }
 
+TEST_F(XrefCommandsTest, UsesAreCountedInTheFilesOwnLines) {
+  // A line longer than the viewer's pieces and more lines than it keeps:
+  // the uses still stand on the file's lines, and none is lost.
+  std::string text = "x" + std::string(600, ' ') + "helper();\n";
+  for (int i = 2; i <= 5000; ++i) text += i == 4999 ? "helper();\n" : "y\n";
+  write_file("UTIL.H", text);
+  const Ran r = run({"--refs", "helper"});
+  EXPECT_NE(r.out.find("UTIL.H:1:x"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("UTIL.H:4999:helper();\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("truncated"), std::string::npos);
+}
+
 TEST_F(XrefCommandsTest, UsageAndTrouble) {
   Ran r = run({"--def"});
   EXPECT_EQ(r.status, 255);
