@@ -5,19 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/collection_rng.h"
+
 namespace {
 
-struct Rng {
-  uint64_t s;
-  explicit Rng(uint64_t seed) : s(seed) {}
-  uint64_t next() {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return int(next() % uint64_t(n)); }
-};
+using Rng = CollectionRng;
 
 enum Lang { L_C, L_MASM, L_IDEAL, L_PASCAL, L_QBASIC, L_GWBASIC };
 

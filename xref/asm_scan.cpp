@@ -9,6 +9,7 @@
 #include "collection/ascii_fold.h"
 #include "xref/asm_words.h"
 #include "xref/file_scan.h"
+#include "xref/folded_words.h"
 
 namespace {
 
@@ -24,17 +25,9 @@ bool word_start(uint8_t c) {
 }
 bool word_char(uint8_t c) { return word_start(c) || (c >= '0' && c <= '9'); }
 
-bool is(std::string_view w, const char* folded) {
-  const size_t n = strlen(folded);
-  if (w.size() != n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (ascii_lower(uint8_t(w[i])) != uint8_t(folded[i])) return false;
-  return true;
-}
-
 bool is_any(std::string_view w, std::initializer_list<const char*> words) {
   for (const char* x : words)
-    if (is(w, x)) return true;
+    if (word_is(w, x)) return true;
   return false;
 }
 
@@ -116,22 +109,22 @@ void body_line(const std::vector<Token>& t, const std::vector<std::string>& para
   if (!word(t, first)) return;
   const std::string_view a = t[first].text;
   const std::string_view b = word(t, 1) ? t[1].text : std::string_view();
-  if (is(b, "proc")) {
+  if (word_is(b, "proc")) {
     const int k = param_index(params, a);
     if (k >= 0 && m->proc_param < 0) m->proc_param = k;
-  } else if (is(a, "proc") && !b.empty()) {
+  } else if (word_is(a, "proc") && !b.empty()) {
     const int k = param_index(params, b);
     if (k >= 0 && m->proc_param < 0) m->proc_param = k;
-  } else if (is(b, "label")) {
+  } else if (word_is(b, "label")) {
     const int k = param_index(params, a);
     if (k >= 0 && m->label_param < 0) m->label_param = k;
-  } else if (is(b, "endp")) {
+  } else if (word_is(b, "endp")) {
     const int k = param_index(params, a);
     if (k >= 0)
       m->endp_param = k;
     else
       m->ends_proc = true;
-  } else if (is(a, "endp")) {
+  } else if (word_is(a, "endp")) {
     const int k = b.empty() ? -1 : param_index(params, b);
     if (k >= 0)
       m->endp_param = k;
@@ -160,7 +153,7 @@ XrefKind keyword_kind(std::string_view b) {
     return KIND_DATA;
   if (is_any(b, {"struc", "struct", "union", "record", "typedef"})) return KIND_TYPE;
   if (is_any(b, {"segment", "group"})) return KIND_SEGMENT;
-  if (is(b, "label")) return KIND_LABEL;
+  if (word_is(b, "label")) return KIND_LABEL;
   return KIND_OTHER;
 }
 
@@ -174,10 +167,7 @@ void scan_asm(const char* text, size_t size, FileScan* out) {
   std::vector<std::string> params;
   std::unique_ptr<AsmMacroDef> macro;
   for (size_t pos = 0; pos < size;) {
-    const char* nl = static_cast<const char*>(memchr(text + pos, '\n', size - pos));
-    const size_t end = nl != nullptr ? size_t(nl - text) : size;
-    const std::string_view s(text + pos, end - pos);
-    pos = end + 1;
+    const std::string_view s = next_line(text, size, &pos);
     ++line;
     if (comment_delim != 0) {
       if (s.find(comment_delim) != std::string_view::npos) comment_delim = 0;
@@ -185,7 +175,7 @@ void scan_asm(const char* text, size_t size, FileScan* out) {
     }
     tokenize(s, &t);
     if (t.empty()) continue;
-    if (word(t, 0) && is(t[0].text, "comment")) {
+    if (word(t, 0) && word_is(t[0].text, "comment")) {
       // COMMENT x ... x: the block ends on the line with the next x.
       const size_t at = size_t(t[0].text.data() + t[0].text.size() - s.data());
       size_t d = at;
@@ -195,9 +185,9 @@ void scan_asm(const char* text, size_t size, FileScan* out) {
     }
     if (macro_depth > 0) {
       const bool ends =
-          (word(t, 0) && is(t[0].text, "endm")) || (word(t, 1) && is(t[1].text, "endm"));
-      const bool opens =
-          (word(t, 1) && is(t[1].text, "macro")) || (word(t, 0) && is(t[0].text, "macro"));
+          (word(t, 0) && word_is(t[0].text, "endm")) || (word(t, 1) && word_is(t[1].text, "endm"));
+      const bool opens = (word(t, 1) && word_is(t[1].text, "macro")) ||
+                         (word(t, 0) && word_is(t[0].text, "macro"));
       if (ends) {
         --macro_depth;
       } else if (opens) {
@@ -236,18 +226,18 @@ void scan_asm(const char* text, size_t size, FileScan* out) {
       macro_depth = 1;
     };
     if (a_reserved) {
-      if (is(a, "proc") && !b.empty()) {
+      if (word_is(a, "proc") && !b.empty()) {
         add_def(out, b, line, KIND_PROCEDURE);
-      } else if (is(a, "endp")) {
+      } else if (word_is(a, "endp")) {
         out->proc_ends.push_back({std::string(b), line});
-      } else if (is(a, "macro") && !b.empty()) {
+      } else if (word_is(a, "macro") && !b.empty()) {
         start_macro(b, i + 2);
       } else if (is_any(a, {"segment", "struc", "struct", "union", "label"}) && !b.empty()) {
         add_def(out, b, line,
-                is(a, "segment") ? KIND_SEGMENT
-                : is(a, "label") ? KIND_LABEL
-                                 : KIND_TYPE);
-      } else if (is(a, "include")) {
+                word_is(a, "segment") ? KIND_SEGMENT
+                : word_is(a, "label") ? KIND_LABEL
+                                      : KIND_TYPE);
+      } else if (word_is(a, "include")) {
         const size_t from = size_t(a.data() + a.size() - s.data());
         const std::string base = include_base_name(s.data() + from, s.size() - from);
         const size_t cut = base.find_first_of(" \t;");
@@ -258,11 +248,11 @@ void scan_asm(const char* text, size_t size, FileScan* out) {
       continue;
     }
     if (!b.empty() && asm_reserved_word(b.data(), b.size())) {
-      if (is(b, "proc")) {
+      if (word_is(b, "proc")) {
         add_def(out, a, line, KIND_PROCEDURE);
-      } else if (is(b, "endp")) {
+      } else if (word_is(b, "endp")) {
         out->proc_ends.push_back({std::string(a), line});
-      } else if (is(b, "macro")) {
+      } else if (word_is(b, "macro")) {
         start_macro(a, i + 2);
       } else {
         const XrefKind k = keyword_kind(b);

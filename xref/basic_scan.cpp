@@ -7,6 +7,7 @@
 
 #include "collection/ascii_fold.h"
 #include "xref/file_scan.h"
+#include "xref/folded_words.h"
 
 namespace {
 
@@ -17,18 +18,10 @@ bool ident_char(uint8_t c) {
 bool digit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool type_suffix(uint8_t c) { return c == '%' || c == '&' || c == '!' || c == '#' || c == '$'; }
 
-bool is(std::string_view w, const char* folded) {
-  const size_t n = strlen(folded);
-  if (w.size() != n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (ascii_lower(uint8_t(w[i])) != uint8_t(folded[i])) return false;
-  return true;
-}
-
 // A comment's $INCLUDE: 'FILE' metacommand.
 void metacommand(std::string_view c, int32_t line, FileScan* out) {
   for (size_t p = 0; p + 8 <= c.size(); ++p) {
-    if (c[p] != '$' || !is(c.substr(p + 1, 7), "include")) continue;
+    if (c[p] != '$' || !word_is(c.substr(p + 1, 7), "include")) continue;
     size_t q = p + 8;
     while (q < c.size() && (c[q] == ' ' || c[q] == '\t' || c[q] == ':')) ++q;
     const std::string base = include_base_name(c.data() + q, c.size() - q);
@@ -43,10 +36,7 @@ void scan_basic(const char* text, size_t size, FileScan* out) {
   int32_t line = 0;
   std::vector<std::string_view> words;  // the line's words, in order
   for (size_t pos = 0; pos < size;) {
-    const char* nl = static_cast<const char*>(memchr(text + pos, '\n', size - pos));
-    const size_t end = nl != nullptr ? size_t(nl - text) : size;
-    const std::string_view s(text + pos, end - pos);
-    pos = end + 1;
+    const std::string_view s = next_line(text, size, &pos);
     ++line;
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
@@ -100,13 +90,13 @@ void scan_basic(const char* text, size_t size, FileScan* out) {
       while (i < s.size() && ident_char(uint8_t(s[i]))) ++i;
       const std::string_view w = s.substr(b, i - b);
       if (i < s.size() && type_suffix(uint8_t(s[i]))) ++i;
-      if (is(w, "rem")) {
+      if (word_is(w, "rem")) {
         metacommand(s.substr(i), line, out);
         break;
       }
       const bool first = statement;
       statement = false;
-      if (is(w, "gosub")) {
+      if (word_is(w, "gosub")) {
         gosub = true;
         continue;
       }
@@ -115,15 +105,15 @@ void scan_basic(const char* text, size_t size, FileScan* out) {
         gosub = false;
         continue;
       }
-      if (is(w, "return")) out->returns.push_back(line);
-      if (is(w, "declare") || is(w, "end") || is(w, "exit")) {
-        if (is(w, "end") && !declare) {
+      if (word_is(w, "return")) out->returns.push_back(line);
+      if (word_is(w, "declare") || word_is(w, "end") || word_is(w, "exit")) {
+        if (word_is(w, "end") && !declare) {
           size_t p = i;
           while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) ++p;
           size_t q = p;
           while (q < s.size() && ident_char(uint8_t(s[q]))) ++q;
           const std::string_view k = s.substr(p, q - p);
-          if (is(k, "sub") || is(k, "function")) {
+          if (word_is(k, "sub") || word_is(k, "function")) {
             // Closes the routine opened last.
             for (size_t e = out->extents.size(); e-- > 0;)
               if (out->extents[e].end == 0) {
@@ -135,14 +125,14 @@ void scan_basic(const char* text, size_t size, FileScan* out) {
         declare = true;
         continue;
       }
-      if (first && !declare && (is(w, "sub") || is(w, "function"))) {
+      if (first && !declare && (word_is(w, "sub") || word_is(w, "function"))) {
         size_t p = i;
         while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) ++p;
         size_t q = p;
         while (q < s.size() && ident_char(uint8_t(s[q]))) ++q;
         if (q > p)
           out->extents.push_back({std::string(s.substr(p, q - p)), line, 0,
-                                  is(w, "sub") ? KIND_PROCEDURE : KIND_FUNCTION});
+                                  word_is(w, "sub") ? KIND_PROCEDURE : KIND_FUNCTION});
         i = q;
         if (i < s.size() && type_suffix(uint8_t(s[i]))) ++i;
         continue;

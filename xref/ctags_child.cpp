@@ -62,6 +62,23 @@ void kill_child(CtagsChild* c) {
   }
 }
 
+enum Ready { READY, READY_AGAIN, READY_NEVER };
+
+// One wait of at most POLL_SLICE_MS for fd to be ready for events: ready,
+// not yet (wait again), or never (the deadline passed, stop was set, the
+// other end is gone with nothing left to read).
+Ready wait_ready(int fd, short events, int64_t deadline, const std::atomic<bool>* stop) {
+  const int64_t left = deadline - now_ms();
+  if (left <= 0 || (stop != nullptr && stop->load(std::memory_order_relaxed))) return READY_NEVER;
+  pollfd p{fd, events, 0};
+  const int r = poll(&p, 1, int(std::min<int64_t>(left, POLL_SLICE_MS)));
+  if (r == 0 || (r < 0 && errno == EINTR)) return READY_AGAIN;
+  if (r < 0) return READY_NEVER;
+  if ((p.revents & events) == 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+    return READY_NEVER;
+  return READY;
+}
+
 // The next line of the child's output, waiting until the deadline; false
 // at the end of its output, a read error, the deadline or an overlong line.
 bool read_line(CtagsChild* c, std::string* line, int64_t deadline, size_t* total,
@@ -74,13 +91,9 @@ bool read_line(CtagsChild* c, std::string* line, int64_t deadline, size_t* total
       return true;
     }
     if (c->buffer.size() > LINE_LIMIT) return false;
-    const int64_t left = deadline - now_ms();
-    if (left <= 0 || (stop != nullptr && stop->load(std::memory_order_relaxed))) return false;
-    pollfd p{c->out, POLLIN, 0};
-    const int r = poll(&p, 1, int(std::min<int64_t>(left, POLL_SLICE_MS)));
-    if (r == 0) continue;
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
+    const Ready r = wait_ready(c->out, POLLIN, deadline, stop);
+    if (r == READY_AGAIN) continue;
+    if (r == READY_NEVER) return false;
     char chunk[16384];
     const ssize_t got = read(c->out, chunk, sizeof chunk);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -97,13 +110,9 @@ bool write_all(CtagsChild* c, const char* data, size_t size, int64_t deadline,
                const std::atomic<bool>* stop) {
   size_t done = 0;
   while (done < size) {
-    const int64_t left = deadline - now_ms();
-    if (left <= 0 || (stop != nullptr && stop->load(std::memory_order_relaxed))) return false;
-    pollfd p{c->in, POLLOUT, 0};
-    const int r = poll(&p, 1, int(std::min<int64_t>(left, POLL_SLICE_MS)));
-    if (r == 0) continue;
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0 || (p.revents & (POLLERR | POLLHUP)) != 0) return false;
+    const Ready r = wait_ready(c->in, POLLOUT, deadline, stop);
+    if (r == READY_AGAIN) continue;
+    if (r == READY_NEVER) return false;
     const ssize_t put = send(c->in, data + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (put < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (put <= 0) return false;

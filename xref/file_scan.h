@@ -4,7 +4,9 @@
 // mention of a known procedure, the words that may be one. The scanners of
 // each language and the ctags reader fill it; the table merges the files.
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "xref/xref_language.h"
@@ -80,6 +82,15 @@ struct FileScan {
   std::vector<int32_t> returns;  // BASIC: the lines with a RETURN
   bool ctags_failed = false;     // ctags did not answer for this file
 };
+
+// The line of text that begins at *pos, without its LF; *pos moves past it.
+inline std::string_view next_line(const char* text, size_t size, size_t* pos) {
+  const char* nl = static_cast<const char*>(memchr(text + *pos, '\n', size - *pos));
+  const size_t end = nl != nullptr ? size_t(nl - text) : size;
+  const std::string_view s(text + *pos, end - *pos);
+  *pos = end + 1;
+  return s;
+}
 
 // The base of an included file's name as written: folders, quotes and
 // angle brackets taken off.

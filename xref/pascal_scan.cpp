@@ -6,19 +6,12 @@
 
 #include "collection/ascii_fold.h"
 #include "xref/file_scan.h"
+#include "xref/folded_words.h"
 
 namespace {
 
 bool ident_start(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool ident_char(uint8_t c) { return ident_start(c) || (c >= '0' && c <= '9'); }
-
-bool is(std::string_view w, const char* folded) {
-  const size_t n = strlen(folded);
-  if (w.size() != n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (ascii_lower(uint8_t(w[i])) != uint8_t(folded[i])) return false;
-  return true;
-}
 
 struct Open {
   std::string name;
@@ -46,7 +39,7 @@ struct PascalScanner {
     size_t w = 0;
     while (w < d.size() && ident_char(uint8_t(d[w]))) ++w;
     const std::string_view name = d.substr(0, w);
-    if (!(is(name, "i") || is(name, "include"))) return;
+    if (!(word_is(name, "i") || word_is(name, "include"))) return;
     if (w >= d.size() || (d[w] != ' ' && d[w] != '\t')) return;  // {$I+}, {$I-}: a switch
     const std::string base = include_base_name(d.data() + w, d.size() - w);
     if (!base.empty()) out->includes.push_back({base, line});
@@ -140,7 +133,7 @@ struct PascalScanner {
     const std::string_view d = next();
     i = save;
     line = save_line;
-    if (is(d, "forward") || is(d, "external") || interface_part) return;
+    if (word_is(d, "forward") || word_is(d, "external") || interface_part) return;
     if (!blocks.empty() && blocks.back() == 'r') return;  // a method's header in its object
     routines.push_back({std::string(name), at, blocks.size(), false});
   }
@@ -152,29 +145,29 @@ struct PascalScanner {
         prev = t;
         continue;
       }
-      if ((is(t, "procedure") || is(t, "function") || is(t, "constructor") ||
-           is(t, "destructor")) &&
+      if ((word_is(t, "procedure") || word_is(t, "function") || word_is(t, "constructor") ||
+           word_is(t, "destructor")) &&
           prev != "=" && prev != ":") {
         prev = t;
         header(at);
         continue;
       }
       prev = t;
-      if (is(t, "interface")) {
+      if (word_is(t, "interface")) {
         interface_part = true;
-      } else if (is(t, "implementation")) {
+      } else if (word_is(t, "implementation")) {
         interface_part = false;
-      } else if (is(t, "begin") || is(t, "asm")) {
+      } else if (word_is(t, "begin") || word_is(t, "asm")) {
         if (!routines.empty() && !routines.back().body && routines.back().depth == blocks.size())
           routines.back().body = true;
         blocks.push_back('b');
-      } else if (is(t, "case")) {
+      } else if (word_is(t, "case")) {
         if (blocks.empty() || blocks.back() != 'r') blocks.push_back('b');
-      } else if (is(t, "try")) {
+      } else if (word_is(t, "try")) {
         blocks.push_back('b');
-      } else if (is(t, "record") || is(t, "object")) {
+      } else if (word_is(t, "record") || word_is(t, "object")) {
         blocks.push_back('r');
-      } else if (is(t, "end")) {
+      } else if (word_is(t, "end")) {
         if (!blocks.empty()) blocks.pop_back();
         if (!routines.empty() && routines.back().body && routines.back().depth == blocks.size()) {
           Open& r = routines.back();

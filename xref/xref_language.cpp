@@ -6,6 +6,7 @@
 
 #include "collection/ascii_fold.h"
 #include "xref/asm_words.h"
+#include "xref/file_scan.h"
 
 namespace {
 
@@ -59,12 +60,10 @@ XrefLanguage language_of_name(const char* name) {
 XrefLanguage language_of_inc(const char* text, size_t size, bool pascal_collection) {
   long asm_marks = 0, pascal_marks = 0;
   for (size_t i = 0; i < size;) {
-    const char* nl = static_cast<const char*>(memchr(text + i, '\n', size - i));
-    const size_t end = nl != nullptr ? size_t(nl - text) : size;
-    size_t p = i;
-    while (p < end && (text[p] == ' ' || text[p] == '\t')) ++p;
-    const char* s = text + p;
-    const size_t n = end - p;
+    std::string_view line = next_line(text, size, &i);
+    while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) line.remove_prefix(1);
+    const char* s = line.data();
+    const size_t n = line.size();
     if (n > 0) {
       if (s[0] == ';') {
         ++asm_marks;
@@ -87,7 +86,6 @@ XrefLanguage language_of_inc(const char* text, size_t size, bool pascal_collecti
         if (memmem(s, n, ":=", 2) != nullptr) ++pascal_marks;
       }
     }
-    i = end + 1;
   }
   if (asm_marks != pascal_marks) return asm_marks > pascal_marks ? LANG_ASM : LANG_PASCAL;
   return pascal_collection ? LANG_PASCAL : LANG_ASM;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "collection/ascii_fold.h"
+#include "xref/folded_words.h"
 
 namespace {
 
@@ -12,13 +13,6 @@ std::string fold(std::string_view s) {
   std::string f(s);
   for (char& c : f) c = char(ascii_lower(uint8_t(c)));
   return f;
-}
-
-bool equal_folded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(uint8_t(a[i])) != ascii_lower(uint8_t(b[i]))) return false;
-  return true;
 }
 
 struct Interner {

@@ -18,6 +18,7 @@
 
 #include "index/index_loader.h"
 #include "support/index_fixture.h"
+#include "support/locale_c.h"
 #include "support/zip_fixture.h"
 #include "textout/text_command.h"
 #include "textout/text_output.h"
@@ -91,10 +92,7 @@ class XrefCommandsTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    const char* lc = getenv("LC_ALL");
-    had_lc_ = lc != nullptr;
-    if (had_lc_) saved_lc_ = lc;
-    setenv("LC_ALL", "C", 1);
+    locale_ = std::make_unique<LocaleC>();
     const char* path = getenv("PATH");
     saved_path_ = path != nullptr ? path : "";
     out_to_buffer_for_test = true;
@@ -109,10 +107,7 @@ class XrefCommandsTest : public TempDirTest {
     out_take_for_test();
     out_to_buffer_for_test = false;
     setenv("PATH", saved_path_.c_str(), 1);
-    if (had_lc_)
-      setenv("LC_ALL", saved_lc_.c_str(), 1);
-    else
-      unsetenv("LC_ALL");
+    locale_.reset();
     TempDirTest::TearDown();
   }
 
@@ -155,8 +150,8 @@ class XrefCommandsTest : public TempDirTest {
   }
 
  private:
-  bool had_lc_ = false;
-  std::string saved_lc_, saved_path_;
+  std::unique_ptr<LocaleC> locale_;
+  std::string saved_path_;
 };
 
 TEST_F(XrefCommandsTest, EachQueryInGrepsForm) {

@@ -14,6 +14,7 @@
 #include "collection/ascii_fold.h"
 #include "index/index_loader.h"
 #include "support/index_fixture.h"
+#include "support/locale_c.h"
 #include "textout/text_command.h"
 #include "textout/text_output.h"
 #include "textout/text_xref.h"
@@ -228,23 +229,16 @@ class XrefUsesTest : public XrefGeneratedTest {
  protected:
   void SetUp() override {
     XrefGeneratedTest::SetUp();
-    const char* lc = getenv("LC_ALL");
-    had_lc_ = lc != nullptr;
-    if (had_lc_) saved_lc_ = lc;
-    setenv("LC_ALL", "C", 1);  // the stored bytes, tabs as tabs
+    locale_ = std::make_unique<LocaleC>();
     out_to_buffer_for_test = true;
   }
   void TearDown() override {
     out_take_for_test();
     out_to_buffer_for_test = false;
-    if (had_lc_)
-      setenv("LC_ALL", saved_lc_.c_str(), 1);
-    else
-      unsetenv("LC_ALL");
+    locale_.reset();
     XrefGeneratedTest::TearDown();
   }
-  bool had_lc_ = false;
-  std::string saved_lc_;
+  std::unique_ptr<LocaleC> locale_;
   std::string refs(const std::string& name, int* status) {
     release_index();
     std::vector<std::string> args = {"brevadok", "--refs", name, "KORVELTA.NDX"};
