@@ -77,6 +77,10 @@ struct ArchiveOps {
   // loaded (a sentence naming it, with the loader's message); null if it
   // was loaded.
   const char* (*library_error)();
+  // The format's names lost their case on the way in (DOS tools stored
+  // capitals, later ones and the libraries give lower case), so that a name
+  // found only without regard to case tells nothing.
+  bool names_folded;
 };
 
 // The format of the regular file at path, or null if it is none that is

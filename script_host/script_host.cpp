@@ -39,6 +39,7 @@ uint16_t hardware_segment() {
 
 ScriptHost::ScriptHost(int cols, int rows, uint8_t mode) {
   clear_memory();
+  mouse_reset();
   set_host(this);
   logging = true;
   poke(BIOS_DATA_SEG, BDA_VIDEO_MODE, mode);
@@ -77,6 +78,11 @@ void ScriptHost::push_key(uint16_t code, int hold_polls) {
 
 void ScriptHost::push_raw(uint8_t scan, uint8_t ch, int hold_polls) {
   keys_.push_back(Pending{BiosKey{scan, ch}, hold_polls < 0 ? 0 : hold_polls});
+}
+
+void ScriptHost::push_mouse(const MouseEvent& event, int hold_polls) {
+  push_raw(MOUSE_SCAN, 0, hold_polls);
+  keys_.back().mouse = event;
 }
 
 void ScriptHost::push_text(const char* text) {
@@ -149,6 +155,7 @@ BiosKey ScriptHost::take_key() {
   const Pending taken = keys_.front();
   keys_.pop_front();
   if (taken.cols > 0) set_bios_geometry(taken.cols, taken.rows);
+  if (taken.key.scan == MOUSE_SCAN && taken.key.ch == 0) mouse_event_taken(taken.mouse);
   return taken.key;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The script host: a screen of any size and mode, a queue of keys, a log of
-// the services called and configurable multitasker answers. Used by every
-// screen test, the benchmarks and the fuzzers.
+// The script host: a screen of any size and mode, a queue of keys and mouse
+// events, a log of the services called and configurable multitasker
+// answers. Used by every screen test, the benchmarks and the fuzzers.
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/mouse.h"
 #include "pc/registers.h"
 
 namespace pc {
@@ -45,6 +46,9 @@ class ScriptHost : public Host {
   void push_key(uint16_t code, int hold_polls = 0);
   void push_raw(uint8_t scan, uint8_t ch, int hold_polls = 0);
   void push_text(const char* text);  // each character as a key
+  // Queues a mouse event as a terminal's report gives it: its key
+  // (MOUSE_SCAN), whose taking makes it the mouse driver's state.
+  void push_mouse(const MouseEvent& event, int hold_polls = 0);
   size_t keys_left() const { return keys_.size(); }
 
   // Multitasker answers.
@@ -95,6 +99,7 @@ class ScriptHost : public Host {
     BiosKey key;
     int hold;
     int cols = 0, rows = 0;  // a resize key's size; 0: no size
+    MouseEvent mouse{};      // a mouse key's event
   };
   std::deque<Pending> keys_;
   long empty_polls_ = 0;

@@ -21,6 +21,7 @@
 #include <deque>
 
 #include "pc/memory.h"
+#include "pc/mouse.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_run.h"
 #include "terminal/terminal_screen.h"
@@ -92,7 +93,7 @@ class TerminalHost : public Host {
   void read_terminal(bool readable);
   [[noreturn]] void hang_up();
   void decode(int64_t now);
-  void push_key(BiosKey k);
+  void push_key(BiosKey k, const MouseEvent& mouse = MouseEvent{});
   void handle_events();
   void follow_size(bool announce);
   void set_geometry();
@@ -111,6 +112,7 @@ class TerminalHost : public Host {
   TerminalScreen screen_;
   KeyDecoder decoder_;
   std::deque<BiosKey> keys_;
+  std::deque<MouseEvent> mouse_events_;  // one for each mouse key in keys_, in order
   int64_t esc_delay_ns_ = 25 * MS;
   int64_t pending_since_ = 0;  // when the bytes of an unfinished sequence came
   int64_t last_check_ = 0;
@@ -284,14 +286,16 @@ void TerminalHost::blank_new_cells() {
     pokew(COLOUR_VIDEO_SEG, uint16_t(blank_cells_ * 2), 0x0720);
 }
 
-void TerminalHost::push_key(BiosKey k) {
+void TerminalHost::push_key(BiosKey k, const MouseEvent& mouse) {
   if (k.scan == RESIZE_SCAN && k.ch == 0) {
     for (const BiosKey& q : keys_)
       if (q.scan == RESIZE_SCAN && q.ch == 0) return;  // one is enough
     keys_.push_back(k);  // even into a full queue: the layout must follow
     return;
   }
-  if (keys_.size() < MAX_QUEUED_KEYS) keys_.push_back(k);
+  if (keys_.size() >= MAX_QUEUED_KEYS) return;
+  keys_.push_back(k);
+  if (k.scan == MOUSE_SCAN && k.ch == 0) mouse_events_.push_back(mouse);
 }
 
 // The terminal has gone away (a hang-up that no signal reported: the
@@ -331,9 +335,10 @@ void TerminalHost::check_terminal() {
 
 void TerminalHost::decode(int64_t now) {
   BiosKey k;
+  MouseEvent m;
   // Bytes beyond a full queue (a paste) wait in the decoder until the
   // program has taken keys, instead of being lost.
-  while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k)) push_key(k);
+  while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k, false, &m)) push_key(k, m);
   if (keys_.size() >= MAX_QUEUED_KEYS) return;
   if (!decoder_.pending()) {
     pending_since_ = 0;
@@ -342,7 +347,7 @@ void TerminalHost::decode(int64_t now) {
   if (pending_since_ == 0) {
     pending_since_ = now;
   } else if (now - pending_since_ >= esc_delay_ns_) {
-    while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k, true)) push_key(k);
+    while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k, true, &m)) push_key(k, m);
     pending_since_ = 0;
   }
 }
@@ -391,6 +396,10 @@ BiosKey TerminalHost::take_key() {
   keys_.pop_front();
   // The program lays itself out for the new size as it acts on this key.
   if (k.scan == RESIZE_SCAN && k.ch == 0) grant_size();
+  if (k.scan == MOUSE_SCAN && k.ch == 0) {
+    mouse_event_taken(mouse_events_.front());
+    mouse_events_.pop_front();
+  }
   return k;
 }
 

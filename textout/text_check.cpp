@@ -145,13 +145,15 @@ void end_observing() {
 }
 
 // The stored lines of an open file, as the viewer loader would count them
-// with no limit.
-long stored_lines(ByteSource* source) {
+// with no limit; *damaged tells a damaged archive member.
+long stored_lines(ByteSource* source, bool* damaged) {
+  *damaged = false;
   TextFile* file = text_open_source(source);
   if (file == nullptr) return 0;
   long n = 0;
   const char* line;
   while (read_line_view(line_buffer, sizeof line_buffer, file, &line) >= 0) ++n;
+  *damaged = text_damaged(file);
   text_close(file);
   return n;
 }
@@ -193,7 +195,9 @@ void check_files(std::set<std::string>* named) {
     }
     if (found.folded)
       add(line, shown + ": found only without regard to case, as " + quoted(found.entry));
-    const long n = stored_lines(source);
+    bool damaged;
+    const long n = stored_lines(source, &damaged);
+    if (damaged) add(line, shown + ": " + DAMAGED_MEMBER_TEXT);
     if (n > kept) {
       char m[200];
       snprintf(m, sizeof m, ": %ld lines; the viewer shows the first %d", n, kept);
