@@ -216,6 +216,18 @@ TEST_F(XrefCommandsTest, UsesAreCountedInTheFilesOwnLines) {
   EXPECT_EQ(r.out.find("truncated"), std::string::npos);
 }
 
+TEST_F(XrefCommandsTest, DosLineEndsAndCtrlZ) {
+  write_file("DRIVE.ASM",
+             "Check_It PROC NEAR\r\n\tcall\tCheck_It\r\nCheck_It ENDP\r\n\x1a"
+             "Later PROC\r\n");
+  write_file("UTIL.C", "int helper(int a)\r\n{\r\n  return a;\r\n}\r\n");
+  EXPECT_EQ(run({"--def", "check_it"}).out, "DRIVE.ASM:1:Check_It PROC NEAR\n");
+  EXPECT_EQ(run({"--callers", "check_it"}).out,
+            "DRIVE.ASM:2:\tcall\tCheck_It\nIDEAL.ASM:3:\tcall\tcheck_it\n");
+  EXPECT_EQ(run({"--def", "Later"}).status, 1);  // after the Ctrl-Z: no text
+  EXPECT_EQ(run({"--def", "helper"}).out, "UTIL.C:1:int helper(int a)\n");
+}
+
 TEST_F(XrefCommandsTest, UsageAndTrouble) {
   Ran r = run({"--def"});
   EXPECT_EQ(r.status, 255);
