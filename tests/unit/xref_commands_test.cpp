@@ -300,6 +300,25 @@ TEST_F(XrefCommandsTest, AHangingCtagsIsStoppedWithTheBuild) {
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
 
+TEST_F(XrefCommandsTest, ABuildPolledAsTheBrowserPollsItEndsWithEveryFileDone) {
+  release_index();
+  ASSERT_TRUE(try_load_index("KORVELTA.NDX").ok);
+  XrefBuild* b = xref_build_start(outline_file_names(), 2);
+  int done = 0, total = 0, last = 0;
+  while (!xref_build_finished(b)) {
+    xref_build_progress(b, &done, &total);
+    EXPECT_GE(done, last);  // progress never goes back
+    last = done;
+    usleep(1000);
+  }
+  xref_build_progress(b, &done, &total);
+  EXPECT_EQ(done, 9);
+  EXPECT_EQ(total, 9);
+  const std::unique_ptr<XrefTable> t(xref_build_take(b));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(xref_definitions(*t, "helper").size(), 1u);
+}
+
 TEST_F(XrefCommandsTest, TagsFileForAnEditor) {
   Ran r = run({"--tags", "."});
   EXPECT_EQ(r.status, 0);
