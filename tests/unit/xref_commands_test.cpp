@@ -171,6 +171,8 @@ TEST_F(XrefCommandsTest, EachQueryInGrepsForm) {
       {{"--def", "100"}, 0, "GAME.BAS:3:100 PRINT \"X\"\n"},
       // an .INC file of Pascal text is read as Pascal
       {{"--def", "SHARED", "KORVELTA.NDX"}, 0, "DEFS.INC:3:procedure Shared;\n"},
+      {{"--def", "max"}, 0, "DEFS.INC:1:const Max = 10;\n"},
+      {{"--def", "Count"}, 0, "DEFS.INC:2:var Count: integer;\n"},
       {{"--callers", "helper"},
        0,
        "MAIN.C:4:  helper(1);\nUTIL.C:6:int Helper(int b) { return helper(b); }\n"},

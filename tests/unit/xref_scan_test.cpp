@@ -175,6 +175,25 @@ TEST(XrefPascalScan, ExtentsNestedForwardAndRecords) {
   EXPECT_EQ(extents_of(s), "Inner:7-8 Outer:3-12 Later:13-14 Method:15-16 ");
 }
 
+TEST(XrefPascalScan, DeclarationsOutsideRoutines) {
+  const FileScan s = pascal_scan(
+      "unit U;\n"                                  // 1
+      "interface\n"                                // 2
+      "const Max = 10; Min = 1;\n"                 // 3
+      "type TItem = record a, b: integer; end;\n"  // 4
+      "  TProc = procedure(x: integer);\n"         // 5
+      "var Count, Total: integer;\n"               // 6
+      "procedure Run(const c: integer);\n"         // 7
+      "implementation\n"                           // 8
+      "procedure Run(const c: integer);\n"         // 9
+      "var Local: integer;\n"                      // 10
+      "begin Local := Max; end;\n"                 // 11
+      "end.\n");
+  EXPECT_EQ(defs_of(s),
+            "Max@3:constant Min@3:constant TItem@4:type TProc@5:type Count@6:variable "
+            "Total@6:variable ");
+}
+
 TEST(XrefPascalScan, IncludesAndSwitches) {
   const FileScan s = pascal_scan(
       "{$I DEFS.INC}\n{$I-}\n{$I+,R-}\n(*$I ..\\X\\MORE.INC*)\n{$INCLUDE 'Last.Inc'}\n{$IFDEF "
