@@ -116,6 +116,9 @@ TEST(XrefAsmScan, TheTableResolvesMacroDefinitionsAcrossFiles) {
   scans[0] =
       asm_scan("Procedure MACRO name\nname PROC NEAR\nENDM\nEndProc MACRO name\nname ENDP\nENDM\n");
   scans[1] = asm_scan(
+      "Point STRUC\nx DW ?\nPoint ENDS\n"
+      "Origin Point <0>\n"
+      "Other Unknown <0>\n"
       "Procedure Outer\n"
       "\tcall Inner\n"
       "EndProc Outer\n"
@@ -128,8 +131,14 @@ TEST(XrefAsmScan, TheTableResolvesMacroDefinitionsAcrossFiles) {
   const std::vector<XrefHit> outer = xref_definitions(t, "OUTER");
   ASSERT_EQ(outer.size(), 1u);
   EXPECT_EQ(outer[0].file, 1);
-  EXPECT_EQ(outer[0].line, 1);
-  EXPECT_EQ(t.defs[size_t(outer[0].def)].end, 3);
+  EXPECT_EQ(outer[0].line, 6);
+  EXPECT_EQ(t.defs[size_t(outer[0].def)].end, 8);
+  // Data of a structure the collection declares; a word no one declares
+  // is none.
+  const std::vector<XrefHit> origin = xref_definitions(t, "Origin");
+  ASSERT_EQ(origin.size(), 1u);
+  EXPECT_EQ(t.defs[size_t(origin[0].def)].kind, KIND_DATA);
+  EXPECT_TRUE(xref_definitions(t, "Other").empty());
   const std::vector<XrefHit> callers = xref_callers(t, "inner");
   ASSERT_EQ(callers.size(), 1u);
   EXPECT_EQ(xref_def_name(t, callers[0].function), "Outer");
