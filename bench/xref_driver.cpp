@@ -18,6 +18,7 @@
 #include "bench/code_gen.h"
 #include "bench/collection_gen.h"
 #include "index/index_loader.h"
+#include "index/reading_rules.h"
 #include "index/window_table.h"
 #include "textout/text_grep.h"
 #include "textout/text_xref.h"
@@ -39,11 +40,17 @@ struct FirstUse {
   std::string name;
 };
 
-bool use_seen(void* context, int16_t file, int32_t line, const char* text, size_t length) {
+GrepNext use_seen(const void* context, const GrepHit& hit, GrepFileOut* out) {
+  const auto& u = *static_cast<const FirstUse*>(context);
+  if (xref_use_kept(*u.table, u.name, hit.file_line, hit.line + 1, hit.text, hit.length))
+    ++out->lines;
+  return GREP_ON;
+}
+
+bool uses_taken(void* context, int16_t, GrepFileOut* out) {
   auto& u = *static_cast<FirstUse*>(context);
-  if (!xref_use_kept(*u.table, u.name, file, line + 1, text, length)) return true;
-  if (u.first < 0) u.first = now_ms() - u.start;
-  ++u.n;
+  if (out->lines > 0 && u.first < 0) u.first = now_ms() - u.start;
+  u.n += out->lines;
   return true;
 }
 
@@ -59,10 +66,12 @@ void uses(const XrefTable& t, const char* name) {
   g.text = name;
   g.ignore_case = true;
   g.whole_word = true;
+  whole_files = 1;  // as --refs reads them
   FirstUse u{now_ms(), -1, 0, &t, name};
-  grep_collection(g, use_seen, &u);
+  grep_collection(g, use_seen, uses_taken, &u);
   printf("  %-10s %-24s %7ld lines  first %8.2f ms, all %8.2f ms\n", "uses", name, u.n, u.first,
          now_ms() - u.start);
+  whole_files = 0;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,15 +42,16 @@ std::unique_ptr<XrefTable> build_text_table() {
 
 namespace {
 
-void write_hit(int32_t file, int32_t line, const std::string& text) {
+// NAME:LINE:text and its line feed, as the output writes them.
+void add_hit(int32_t file, int32_t line, const char* text, size_t length, std::string* to) {
   char name[13];
   file_line_name(int16_t(file), name);
-  out_text(name);
+  out_form_append(to, name, strlen(name));
   char number[24];
   snprintf(number, sizeof number, ":%d:", line);
-  out_bytes(number);
-  out_text(text.data(), text.size());
-  out_bytes("\n");
+  to->append(number);
+  out_form_append(to, text, length);
+  to->push_back('\n');
 }
 
 // The hits with their lines' texts, a line once, as grep writes it.
@@ -57,7 +59,9 @@ void write_hits(const std::vector<XrefHit>& hits) {
   const std::vector<std::string> texts = xref_hit_texts(outline_file_names(), hits);
   for (size_t k = 0; k < hits.size(); ++k) {
     if (k > 0 && hits[k].file == hits[k - 1].file && hits[k].line == hits[k - 1].line) continue;
-    write_hit(hits[k].file, hits[k].line, texts[k]);
+    std::string out;
+    add_hit(hits[k].file, hits[k].line, texts[k].data(), texts[k].size(), &out);
+    out_bytes(out.data(), out.size());
   }
 }
 
@@ -67,12 +71,24 @@ struct RefsOut {
   long written = 0;
 };
 
-bool use_found(void* context, int16_t file_line, int32_t line, const char* text, size_t length) {
+// A hit of the hit list, on a worker: kept if it is a use.
+GrepNext use_found(const void* context, const GrepHit& hit, GrepFileOut* out) {
+  const auto& r = *static_cast<const RefsOut*>(context);
+  if (hit.line == out->last_line) return GREP_ON;  // a line once
+  if (!xref_use_kept(*r.table, r.name, hit.file_line, hit.line + 1, hit.text, hit.length))
+    return GREP_ON;
+  out->last_line = hit.line;
+  ++out->lines;
+  add_hit(hit.file_line, hit.line + 1, hit.text, hit.length, &out->text);
+  return GREP_ON;
+}
+
+// A file's uses, in index order.
+bool uses_done(void* context, int16_t, GrepFileOut* out) {
   auto& r = *static_cast<RefsOut*>(context);
-  if (!xref_use_kept(*r.table, r.name, file_line, line + 1, text, length)) return true;
-  write_hit(file_line, line + 1, std::string(text, length));
-  ++r.written;
-  return true;
+  r.written += out->lines;
+  out_bytes(out->text.data(), out->text.size());
+  return !out_failed();
 }
 
 // The name typed, in the collection's code page; empty after a message.
@@ -115,7 +131,7 @@ int run_xref(const TextArgs& args) {
     query.ignore_case = true;
     query.whole_word = true;
     RefsOut r{table.get(), name, 0};
-    grep_collection(query, use_found, &r);
+    grep_collection(query, use_found, uses_done, &r);
     whole_files = rule;
     found = r.written;
   } else {
