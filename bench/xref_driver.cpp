@@ -4,7 +4,8 @@
 //   xref_driver c DIR         the 2,048-file C collection (brevadok_gen's)
 //   xref_driver asm DIR       2,048 files of assembly, both dialects
 //   xref_driver mixed DIR     2,048 files of the four languages
-// DIR is made (it must not exist) and left for `ctags -R` to be timed on.
+// DIR is made and left for `ctags -R` to be timed on; one made before is
+// used again as it is.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -82,14 +83,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string kind = argv[1], dir = argv[2];
-  if (mkdir(dir.c_str(), 0755) != 0) {
+  // A directory made before is timed again as it is.
+  struct stat st;
+  const bool made = stat((dir + "/KORVELTA.NDX").c_str(), &st) == 0;
+  if (!made && mkdir(dir.c_str(), 0755) != 0) {
     perror(dir.c_str());
     return 2;
   }
   std::string error;
   CodeManifest m;
-  bool ok;
-  if (kind == "c") {
+  bool ok = true;
+  if (made) {
+  } else if (kind == "c") {
     ok = generate_collection(dir, CollectionSpec(), &error);
   } else {
     CodeSpec spec;
