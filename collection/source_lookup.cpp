@@ -19,6 +19,8 @@
 #include "collection/archive_lookup.h"
 #include "collection/ascii_fold.h"
 #include "collection/byte_source.h"
+#include "collection/dos_path.h"
+#include "collection/tree_collection.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ std::string collection_dir;  // empty: the index file was named without a direct
 std::string index_failure;
 std::string index_shown;  // the index as the last open_index_bytes opened it
 std::string index_entry;  // its name in its directory (a collection in a directory)
+bool index_none = false;  // the directory or the archive has no index
 
 std::string folded(const char* name) {
   std::string s(name);
@@ -173,6 +176,25 @@ ByteSource* open_in(DirListing& listing, const std::string& dir, const char* nam
   return nullptr;
 }
 
+// A path as DOS wrote it, looked for as a plain name is: in the current
+// directory, then in the index file's.
+ByteSource* open_dos_path_found(const char* name, SourceFound* found) {
+  SourceFound first;
+  if (ByteSource* file = open_dos_path("", name, found != nullptr ? &first : nullptr)) {
+    if (found != nullptr) *found = first;
+    return file;
+  }
+  if (collection_dir.empty()) {
+    if (found != nullptr) *found = first;
+    return nullptr;
+  }
+  ByteSource* file = open_dos_path(collection_dir, name, found);
+  if (file == nullptr && found != nullptr && found->miss == SOURCE_MISSING &&
+      first.miss != SOURCE_MISSING)
+    *found = first;
+  return file;
+}
+
 bool is_plain_name(const char* name) {
   if (name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
   return strchr(name, '/') == nullptr && strchr(name, '\\') == nullptr;
@@ -240,6 +262,7 @@ std::string open_failure(const char* path) {
 
 ByteSource* open_index_bytes(const char* index_name) {
   index_failure.clear();
+  index_none = false;
   index_shown = index_name;
   std::string path = index_name;
   struct stat st;
@@ -247,6 +270,7 @@ ByteSource* open_index_bytes(const char* index_name) {
     std::string chosen;
     if (!choose_dir_index(path, &chosen)) {
       set_collection_dir("");
+      index_none = index_failure.rfind("no KORVELTA.NDX", 0) == 0;
       return nullptr;
     }
     path = join(path, chosen);
@@ -259,6 +283,8 @@ ByteSource* open_index_bytes(const char* index_name) {
     collection_dir.clear();
     if (index != nullptr)
       index_shown = member;
+    else if ((index_none = archive_without_index()))
+      index_failure = path + ": " + index_failure;
     else if (archive_open_error() != nullptr)
       index_failure = archive_open_error();  // it names the library, which is what is missing
     else
@@ -273,9 +299,12 @@ ByteSource* open_index_bytes(const char* index_name) {
 
 const std::string& index_open_failure() { return index_failure; }
 
+bool index_open_found_none() { return index_none; }
+
 const std::string& index_display_name() { return index_shown; }
 
 void set_collection_dir(const char* index_name) {
+  close_tree_collection();
   archive_close_collection();
   const char* slash = strrchr(index_name, '/');
   index_entry = slash == nullptr ? index_name : slash + 1;
@@ -292,7 +321,9 @@ ByteSource* open_source_bytes(const char* name) { return open_source_found(name,
 
 ByteSource* open_source_found(const char* name, SourceFound* found) {
   if (found != nullptr) *found = SourceFound{};
-  if (!is_plain_name(name)) {
+  if (tree_collection_open()) return tree_open_found(name, found);
+  const bool dos_path = is_dos_path(name);
+  if (!dos_path && !is_plain_name(name)) {
     if (found != nullptr) found->miss = SOURCE_NOT_PLAIN;
     return nullptr;
   }
@@ -312,6 +343,7 @@ ByteSource* open_source_found(const char* name, SourceFound* found) {
     }
     return member;
   }
+  if (dos_path) return open_dos_path_found(name, found);
   SourceFound first;
   if (ByteSource* file = open_in(listings[0], "", name, found != nullptr ? &first : nullptr)) {
     if (found != nullptr) *found = first;
@@ -332,7 +364,9 @@ ByteSource* open_source_found(const char* name, SourceFound* found) {
 
 std::vector<std::string> collection_folder_files() {
   std::vector<std::string> names;
-  if (archive_collection_open()) {
+  if (tree_collection_open()) {
+    // Every file of a tree has its line in the outline, or is told left out.
+  } else if (archive_collection_open()) {
     names = archive_folder_files();
   } else {
     const std::string dir = collection_dir.empty() ? "." : collection_dir;

@@ -13,6 +13,7 @@
 #include "textout/text_commands_run.h"
 #include "textout/text_grep.h"
 #include "textout/text_output.h"
+#include "textout/text_source.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ void colored(const GrepOut& g, const char* color, const char* text, bool is_text
 }
 
 void name_of(const GrepOut& g, int16_t file_line) {
-  char name[13];
-  file_line_name(file_line, name);
-  colored(g, COLOR_NAME, name, true);
+  colored(g, COLOR_NAME, file_line_shown_name(file_line).c_str(), true);
 }
 
 void separator(const GrepOut& g) { colored(g, COLOR_SEP, ":", false); }

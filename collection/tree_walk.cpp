@@ -1,0 +1,90 @@
+// Walking a directory tree for its regular files.
+#include "collection/tree_walk.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <utility>
+
+namespace {
+
+std::string real_path(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return std::string();
+  std::string s = resolved;
+  free(resolved);
+  return s;
+}
+
+bool inside(const std::string& real, const std::string& root) {
+  if (real.size() < root.size() || real.compare(0, root.size(), root) != 0) return false;
+  return real.size() == root.size() || root == "/" || real[root.size()] == '/';
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir + "/" + name;
+}
+
+}  // namespace
+
+bool walk_tree(const std::string& root, TreeWalk* walk, std::string* why) {
+  const std::string real_root = real_path(root);
+  struct stat st;
+  if (real_root.empty() || stat(root.c_str(), &st) != 0) {
+    *why = root + ": " + strerror(errno);
+    return false;
+  }
+  std::set<std::pair<dev_t, ino_t>> walked{{st.st_dev, st.st_ino}};
+  std::vector<std::string> folders{""};  // below the root, still to walk
+  bool first = true;
+  while (!folders.empty() && !walk->cut) {
+    const std::string folder = std::move(folders.back());
+    folders.pop_back();
+    const std::string dir = folder.empty() ? root : root + "/" + folder;
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) {
+      if (first) {
+        *why = root + ": " + strerror(errno);
+        return false;
+      }
+      continue;  // an unreadable folder below: its files are not there to show
+    }
+    first = false;
+    while (dirent* entry = readdir(d)) {
+      if (entry->d_name[0] == '.') continue;
+      const std::string name = join(folder, entry->d_name);
+      const std::string full = root + "/" + name;
+      if (lstat(full.c_str(), &st) != 0) continue;
+      if (S_ISLNK(st.st_mode)) {
+        const std::string target = real_path(full);
+        if (target.empty()) continue;  // dangling
+        if (!inside(target, real_root)) {
+          ++walk->links_out;
+          continue;
+        }
+        if (stat(full.c_str(), &st) != 0) continue;
+      }
+      if (S_ISDIR(st.st_mode)) {
+        if (!walked.insert({st.st_dev, st.st_ino}).second) {
+          ++walk->loops;
+          continue;
+        }
+        folders.push_back(name);
+      } else if (S_ISREG(st.st_mode)) {
+        if (walk->files.size() == TREE_WALK_CAP) {
+          walk->cut = true;
+          break;
+        }
+        walk->files.push_back({name, uint64_t(st.st_size)});
+      }
+    }
+    closedir(d);
+  }
+  return true;
+}

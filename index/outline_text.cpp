@@ -1,0 +1,393 @@
+// Writing the outline of a tree as an index text, within the loader's limits.
+#include "index/outline_text.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "collection/ascii_fold.h"
+#include "collection/byte_source.h"
+#include "collection/source_lookup.h"
+#include "collection/tree_collection.h"
+#include "index/index_loader.h"
+#include "index/outline_describe.h"
+#include "index/outline_notes.h"
+
+namespace {
+
+constexpr size_t NAME_FIELD = 12;
+constexpr size_t LINE_ROOM = 255;
+
+OutlineReport last_report;
+bool loaded = false;
+
+std::string folded(const std::string& s) {
+  std::string f = s;
+  for (char& c : f) c = char(ascii_lower(uint8_t(c)));
+  return f;
+}
+
+// As a DOS listing sorts names: by the name before the extension, then the
+// extension, case ignored; then as stored.
+std::string dos_key(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  return folded(stem) + '\0' + folded(ext) + '\0' + name;
+}
+
+std::string last_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A text for a line of the index: control characters as '?', at most room
+// characters.
+std::string line_safe(const std::string& text, size_t room) {
+  std::string s = text.substr(0, room);
+  for (char& c : s)
+    if (uint8_t(c) < 0x20 || uint8_t(c) == 0x7F) c = '?';
+  return s;
+}
+
+struct Folder {
+  std::string name;  // its last component
+  std::string path;  // below the top, '\' between folders
+  std::vector<size_t> texts, binaries;
+  std::map<std::string, size_t> children;  // by dos_key
+};
+
+struct Group {
+  std::string title;
+  std::vector<size_t> files;
+};
+struct Section {
+  std::string title;
+  std::vector<Group> groups;
+};
+
+std::string below_top(const TreeFile& f) { return f.shown.substr(f.outline_at); }
+
+// The files' folders, each with its files sorted as DOS lists them.
+std::vector<Folder> folders_of(const std::vector<TreeFile>& files) {
+  std::vector<Folder> folders(1);
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string path = below_top(files[i]);
+    size_t at = 0;
+    size_t folder = 0;
+    for (size_t slash; (slash = path.find('/', at)) != std::string::npos; at = slash + 1) {
+      const std::string component = path.substr(at, slash - at);
+      const std::string key = dos_key(component);
+      auto it = folders[folder].children.find(key);
+      if (it == folders[folder].children.end()) {
+        Folder f;
+        f.name = component;
+        f.path = folders[folder].path.empty() ? component : folders[folder].path + "\\" + component;
+        folders.push_back(std::move(f));
+        it = folders[folder].children.emplace(key, folders.size() - 1).first;
+      }
+      folder = it->second;
+    }
+    (is_binary_name(path) ? folders[folder].binaries : folders[folder].texts).push_back(i);
+  }
+  for (Folder& f : folders) {
+    for (std::vector<size_t>* list : {&f.texts, &f.binaries}) {
+      std::sort(list->begin(), list->end(), [&](size_t a, size_t b) {
+        return dos_key(last_of(files[a].shown)) < dos_key(last_of(files[b].shown));
+      });
+    }
+  }
+  return folders;
+}
+
+void add_groups(const std::vector<Folder>& folders, size_t f, const std::string& title,
+                Section* section) {
+  const Folder& folder = folders[f];
+  if (!folder.texts.empty()) section->groups.push_back({title, folder.texts});
+  if (!folder.binaries.empty()) section->groups.push_back({title + " (binaries)", folder.binaries});
+  for (const auto& child : folder.children)
+    add_groups(folders, child.second, folders[child.second].path, section);
+}
+
+// The whole outline, before the limits.
+std::vector<Section> plan(const std::vector<Folder>& folders) {
+  std::vector<Section> sections;
+  Section top{tree_name(), {}};
+  if (!folders[0].texts.empty()) top.groups.push_back({tree_name(), folders[0].texts});
+  if (!folders[0].binaries.empty())
+    top.groups.push_back({tree_name() + " (binaries)", folders[0].binaries});
+  if (!top.groups.empty()) sections.push_back(std::move(top));
+  for (const auto& child : folders[0].children) {
+    Section s{folders[child.second].name, {}};
+    add_groups(folders, child.second, folders[child.second].path, &s);
+    if (!s.groups.empty()) sections.push_back(std::move(s));
+  }
+  return sections;
+}
+
+std::string thousands(size_t n) {
+  std::string t = size_text(n);  // "1,234 bytes"
+  return t.substr(0, t.find(' '));
+}
+
+size_t lines_of(const std::vector<Section>& sections, size_t* groups) {
+  size_t lines = 0;
+  *groups = 0;
+  for (const Section& s : sections) {
+    *groups += s.groups.size();
+    for (const Group& g : s.groups) lines += g.files.size();
+  }
+  return lines;
+}
+
+// Keeps the first part that fits the limits, with room for a last group
+// that says what did not: the loader reads no line after its 2048th file
+// line, so that group needs one line of the budget and one group. The
+// files beyond go to *left_out.
+void cut_to_limits(std::vector<Section>* sections, std::vector<size_t>* left_out) {
+  size_t groups;
+  const size_t all_lines = lines_of(*sections, &groups);
+  if (all_lines <= OUTLINE_FILE_LINES && groups <= OUTLINE_GROUPS &&
+      sections->size() <= OUTLINE_SECTIONS)
+    return;
+  size_t kept_groups = 0, lines = 0;
+  std::vector<Section> kept;
+  bool full = false;
+  for (Section& s : *sections) {
+    Section k{s.title, {}};
+    for (Group& g : s.groups) {
+      if (full || kept_groups + 1 == OUTLINE_GROUPS || lines + 1 == OUTLINE_FILE_LINES ||
+          (k.groups.empty() && kept.size() == OUTLINE_SECTIONS)) {
+        full = true;
+        left_out->insert(left_out->end(), g.files.begin(), g.files.end());
+        continue;
+      }
+      const size_t take = std::min(g.files.size(), OUTLINE_FILE_LINES - 1 - lines);
+      left_out->insert(left_out->end(), g.files.begin() + long(take), g.files.end());
+      g.files.resize(take);
+      lines += take;
+      ++kept_groups;
+      k.groups.push_back(std::move(g));
+    }
+    if (!k.groups.empty()) kept.push_back(std::move(k));
+  }
+  *sections = std::move(kept);
+}
+
+bool fits_name(const std::string& name, bool cp437) {
+  if (!cp437 || name.empty() || name.size() > NAME_FIELD) return false;
+  for (char c : name)
+    if (uint8_t(c) <= 0x20 || uint8_t(c) == 0x7F) return false;
+  return true;
+}
+
+// A name of the DOS kind made up for a path that is none: up to six letters
+// and digits of its name, ~N, up to three of its extension.
+std::string made_up_name(const std::string& last, const std::set<std::string>& taken) {
+  const size_t dot = last.rfind('.');
+  std::string stem, ext;
+  for (size_t i = 0; i < (dot == std::string::npos ? last.size() : dot); ++i) {
+    const char c = last[i];
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+      stem += char(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+  if (dot != std::string::npos) {
+    for (size_t i = dot + 1; i < last.size() && ext.size() < 3; ++i) {
+      const char c = last[i];
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        ext += char(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+  }
+  if (stem.empty()) stem = "FILE";
+  for (size_t n = 1;; ++n) {
+    const std::string tail = "~" + std::to_string(n);
+    const size_t room = 8 - std::min<size_t>(tail.size(), 7);
+    std::string name = stem.substr(0, room) + tail + (ext.empty() ? "" : "." + ext);
+    if (taken.count(folded(name)) == 0) return name;
+  }
+}
+
+// The names of the files that get lines: the path with '\' as DOS wrote it
+// where it fits, else (in memory) its own name if no other file has it,
+// else one made up; empty for a path that fits no name of an index file.
+std::vector<std::string> names_of(const std::vector<Section>& sections, OutlineUse use) {
+  const std::vector<TreeFile>& files = tree_files();
+  std::vector<std::string> names(files.size());
+  std::set<std::string> taken;
+  std::vector<size_t> order;
+  for (const Section& s : sections)
+    for (const Group& g : s.groups) order.insert(order.end(), g.files.begin(), g.files.end());
+  for (size_t i : order) {
+    std::string dos = below_top(files[i]);
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    if (fits_name(dos, files[i].cp437)) {
+      names[i] = dos;
+      taken.insert(folded(dos));
+    }
+  }
+  if (use == OUTLINE_INDEX_FILE) return names;
+  for (size_t i : order) {
+    if (!names[i].empty()) continue;
+    const std::string last = last_of(files[i].shown);
+    names[i] = fits_name(last, files[i].cp437) && taken.count(folded(last)) == 0
+                   ? last
+                   : made_up_name(last, taken);
+    taken.insert(folded(names[i]));
+  }
+  return names;
+}
+
+// The description of each file that gets a line, read on several threads:
+// the look-ups of a tree may run at once.
+std::vector<std::string> descriptions_of(const std::vector<size_t>& order) {
+  const std::vector<TreeFile>& files = tree_files();
+  std::vector<std::string> texts(order.size());
+  std::atomic<size_t> next{0};
+  auto work = [&]() {
+    std::vector<char> head(DESCRIBE_HEAD);
+    for (size_t k; (k = next.fetch_add(1)) < order.size();) {
+      const TreeFile& f = files[order[k]];
+      const CommentLanguage language = is_binary_name(f.shown) ? LANGUAGE_NONE : language_of(f.shown);
+      std::string text;
+      uint64_t size = f.size;
+      bool known = f.size_known;
+      if (language != LANGUAGE_NONE || !known) {
+        if (ByteSource* source = tree_open_file(order[k])) {
+          size_t got = 0;
+          long n = 0;
+          while (got < head.size() &&
+                 (n = byte_source_read(source, head.data() + got, head.size() - got)) > 0)
+            got += size_t(n);
+          if (language != LANGUAGE_NONE) text = first_comment(language, head.data(), got);
+          if (text.empty() && !known) {
+            // An archive's member tells its size only by being read.
+            size = got;
+            char rest[16 * 1024];
+            while (n > 0 && (n = byte_source_read(source, rest, sizeof rest)) > 0) size += uint64_t(n);
+            known = n == 0;
+          }
+          byte_source_close(source);
+        }
+      }
+      texts[k] = !text.empty() ? text : known ? size_text(size) : std::string("cannot be read");
+    }
+  };
+  const unsigned cpus = std::thread::hardware_concurrency();
+  const size_t threads = std::min<size_t>({cpus == 0 ? 1 : cpus, 8, order.size() / 16 + 1});
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
+  return texts;
+}
+
+// A title as the loader will take it: the text on a line of its own, or,
+// when title stripping would leave nothing of it, with a word in front.
+std::string title_line(const std::string& title) {
+  std::string text = line_safe(title, LINE_ROOM - 12);
+  char stripped[256];
+  snprintf(stripped, sizeof stripped, "%s", text.c_str());
+  if (strip_title(stripped) == 0) text = "Folder " + text;
+  return "   " + text + "\n";
+}
+
+const char SECTION_RULE[] = "/*****************************************************************/\n";
+const char GROUP_RULE[] = "/=================================================================/\n";
+
+}  // namespace
+
+std::string outline_index_text(OutlineUse use, OutlineReport* report) {
+  *report = OutlineReport{};
+  const std::vector<TreeFile>& files = tree_files();
+  const std::vector<Folder> folders = folders_of(files);
+  std::vector<Section> sections = plan(folders);
+  cut_to_limits(&sections, &report->left_out);
+  const std::vector<std::string> names = names_of(sections, use);
+  std::vector<size_t> order;
+  for (const Section& s : sections)
+    for (const Group& g : s.groups) order.insert(order.end(), g.files.begin(), g.files.end());
+  const std::vector<std::string> texts = descriptions_of(order);
+
+  std::string out;
+  out += "| +++ " + line_safe(tree_name(), LINE_ROOM - 6) + "\n";
+  out += "| ~~~ An outline made from the files of the tree (" + thousands(files.size()) +
+         (files.size() == 1 ? " file)\n" : " files)\n");
+  std::string from;
+  // The notes window holds 256 lines: the two header lines, the empty line
+  // after them, the start line, and what the walk passed over.
+  std::vector<std::string> notes = outline_notes(256 - 4 - 3, &from);
+  out += from.empty() ? "|NOTES:\n" : "|NOTES: " + line_safe(from, LINE_ROOM - 8) + "\n";
+  for (const std::string& n : notes) out += "|" + n + "\n";
+  const TreeSkips& skips = tree_skips();
+  if (skips.links_out > 0)
+    out += "| (" + thousands(skips.links_out) + " links that lead out of the tree not followed)\n";
+  if (skips.loops > 0)
+    out += "| (" + thousands(skips.loops) + " folders reached again by a link not walked again)\n";
+  if (skips.cut) out += "| (the walk stopped after " + thousands(files.size()) + " files)\n";
+  out += "\n";
+
+  if (sections.empty()) sections.push_back({tree_name(), {{"No files in the tree", {}}}});
+  size_t k = 0;
+  for (size_t s = 0; s < sections.size(); ++s) {
+    out += SECTION_RULE;
+    out += title_line(sections[s].title);
+    out += SECTION_RULE;
+    for (const Group& g : sections[s].groups) {
+      out += GROUP_RULE;
+      out += title_line(g.title);
+      out += GROUP_RULE;
+      for (size_t i : g.files) {
+        const std::string& text = texts[k++];
+        if (names[i].empty()) {
+          std::string path = below_top(files[i]);
+          std::replace(path.begin(), path.end(), '/', '\\');
+          out += "; " + line_safe(path + ": no name of 12 characters, left out", LINE_ROOM - 2) +
+                 "\n";
+          ++report->unfit;
+          continue;
+        }
+        if (use == OUTLINE_IN_MEMORY) tree_set_name(i, names[i]);
+        std::string line = "* " + names[i];
+        line.resize(2 + NAME_FIELD, ' ');
+        line += " " + text;
+        out += line_safe(line, LINE_ROOM) + "\n";
+        ++report->lines;
+      }
+    }
+    if (s + 1 == sections.size() && !report->left_out.empty()) {
+      const size_t n = report->left_out.size();
+      out += GROUP_RULE;
+      out += title_line(std::string(skips.cut ? "At least " : "") + thousands(n) +
+                        (n == 1 ? " file" : " files") +
+                        " left out: an outline holds at most 2048 file lines, 256 groups and 64 "
+                        "sections. brevadok --check lists them");
+      out += GROUP_RULE;
+    }
+  }
+  return out;
+}
+
+ByteSource* open_outline_bytes(const char* name) {
+  std::string why;
+  if (!open_tree_collection(name, &why)) return nullptr;
+  const std::string text = outline_index_text(OUTLINE_IN_MEMORY, &last_report);
+  char* data = static_cast<char*>(malloc(text.size() + 1));
+  if (data == nullptr) return nullptr;
+  memcpy(data, text.data(), text.size());
+  loaded = true;
+  return byte_source_from_memory(data, text.size());
+}
+
+const OutlineReport& outline_report() { return last_report; }
+
+bool outline_loaded() { return loaded; }
+
+void forget_outline() {
+  loaded = false;
+  last_report = OutlineReport{};
+}
