@@ -52,8 +52,7 @@ std::string entry_of(const std::string& folder, const std::string& component, bo
 }  // namespace
 
 bool is_dos_path(const char* name) {
-  if (strchr(name, '\\') == nullptr || strchr(name, '/') != nullptr ||
-      strchr(name, ':') != nullptr)
+  if (strchr(name, '\\') == nullptr || strchr(name, '/') != nullptr || strchr(name, ':') != nullptr)
     return false;
   const char* start = name;
   for (;;) {
@@ -105,9 +104,9 @@ ByteSource* open_dos_path(const std::string& dir, const char* name, SourceFound*
   if (found != nullptr) {
     struct stat st;
     const int error = errno;
-    found->miss = file != nullptr                                         ? SOURCE_FOUND
+    found->miss = file != nullptr                                        ? SOURCE_FOUND
                   : stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? SOURCE_NOT_REGULAR
-                                                                          : SOURCE_UNREADABLE;
+                                                                         : SOURCE_UNREADABLE;
     found->error = file != nullptr ? 0 : error;
   }
   return file;

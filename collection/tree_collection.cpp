@@ -41,8 +41,11 @@ bool valid_utf8(const std::string& s) {
   size_t i = 0;
   while (i < s.size()) {
     const uint8_t b = uint8_t(s[i]);
-    const size_t extra = b < 0x80 ? 0 : b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2
-                                      : b >= 0xF0 && b <= 0xF4 ? 3 : 9;
+    const size_t extra = b < 0x80                 ? 0
+                         : b >= 0xC2 && b <= 0xDF ? 1
+                         : b >= 0xE0 && b <= 0xEF ? 2
+                         : b >= 0xF0 && b <= 0xF4 ? 3
+                                                  : 9;
     if (extra == 9 || s.size() - i <= extra) return false;
     for (size_t k = 1; k <= extra; ++k)
       if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
@@ -107,7 +110,8 @@ bool open_tree_collection(const char* given, std::string* why) {
     TreeWalk walk;
     if (!walk_tree(given, &walk, why)) return false;
     root = given;
-    for (WalkedFile& w : walk.files) files.push_back({std::move(w.path), "", 0, true, w.size, true, 0});
+    for (WalkedFile& w : walk.files)
+      files.push_back({std::move(w.path), "", 0, true, w.size, true, 0});
     skips = {walk.links_out, walk.loops, walk.cut};
     char* real = realpath(given, nullptr);
     name = in_cp437(last_component(real != nullptr ? real : given));
@@ -120,7 +124,8 @@ bool open_tree_collection(const char* given, std::string* why) {
       return false;
     }
     in_archive = true;
-    for (ArchiveTreeMember& m : members) files.push_back({std::move(m.name), "", 0, true, 0, false, m.index});
+    for (ArchiveTreeMember& m : members)
+      files.push_back({std::move(m.name), "", 0, true, 0, false, m.index});
     name = in_cp437(last_component(given));
   }
   top = lone_folder();

@@ -46,12 +46,14 @@ bool ends_with(const std::string& s, const char* tail) {
 std::vector<std::string> outline_notes(size_t room, std::string* from) {
   from->clear();
   long chosen = first_at_top([](const std::string& k) { return k == "file_id.diz"; });
-  if (chosen < 0) chosen = first_at_top([](const std::string& k) { return k.rfind("readme", 0) == 0; });
+  if (chosen < 0)
+    chosen = first_at_top([](const std::string& k) { return k.rfind("readme", 0) == 0; });
   if (chosen < 0) chosen = first_at_top([](const std::string& k) { return k == "read.me"; });
   if (chosen < 0) chosen = first_at_top([](const std::string& k) { return ends_with(k, ".doc"); });
   std::vector<std::string> notes;
   if (chosen < 0) {
-    notes.push_back(" There is no FILE_ID.DIZ or README here: this outline was made from the tree.");
+    notes.push_back(
+        " There is no FILE_ID.DIZ or README here: this outline was made from the tree.");
     return notes;
   }
   const TreeFile& f = tree_files()[size_t(chosen)];

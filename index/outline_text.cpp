@@ -252,7 +252,8 @@ std::vector<std::string> descriptions_of(const std::vector<size_t>& order) {
     std::vector<char> head(DESCRIBE_HEAD);
     for (size_t k; (k = next.fetch_add(1)) < order.size();) {
       const TreeFile& f = files[order[k]];
-      const CommentLanguage language = is_binary_name(f.shown) ? LANGUAGE_NONE : language_of(f.shown);
+      const CommentLanguage language =
+          is_binary_name(f.shown) ? LANGUAGE_NONE : language_of(f.shown);
       std::string text;
       uint64_t size = f.size;
       bool known = f.size_known;
@@ -268,7 +269,8 @@ std::vector<std::string> descriptions_of(const std::vector<size_t>& order) {
             // An archive's member tells its size only by being read.
             size = got;
             char rest[16 * 1024];
-            while (n > 0 && (n = byte_source_read(source, rest, sizeof rest)) > 0) size += uint64_t(n);
+            while (n > 0 && (n = byte_source_read(source, rest, sizeof rest)) > 0)
+              size += uint64_t(n);
             known = n == 0;
           }
           byte_source_close(source);
@@ -346,8 +348,8 @@ std::string outline_index_text(OutlineUse use, OutlineReport* report) {
         if (names[i].empty()) {
           std::string path = below_top(files[i]);
           std::replace(path.begin(), path.end(), '/', '\\');
-          out += "; " + line_safe(path + ": no name of 12 characters, left out", LINE_ROOM - 2) +
-                 "\n";
+          out +=
+              "; " + line_safe(path + ": no name of 12 characters, left out", LINE_ROOM - 2) + "\n";
           ++report->unfit;
           continue;
         }

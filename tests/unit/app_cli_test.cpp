@@ -231,15 +231,6 @@ TEST_F(AppCliTest, MissingIndex) {
       {{"my.ndx"},
        "Error: can't read index file my.ndx\n",
        "brevadok: my.ndx: No such file or directory\n"},
-      {{"."},
-       "Error: can't read index file .\n",
-       "brevadok: no KORVELTA.NDX or single .NDX in .\n"},
-      {{"empty"},
-       "Error: can't read index file empty\n",
-       "brevadok: no KORVELTA.NDX or single .NDX in empty\n"},
-      {{"two"},
-       "Error: can't read index file two\n",
-       "brevadok: no KORVELTA.NDX or single .NDX in two (2 .NDX files)\n"},
       {{"/dev/null"},
        "Error: can't read index file /dev/null\n",
        "brevadok: /dev/null: not a regular file\n"},
@@ -249,6 +240,28 @@ TEST_F(AppCliTest, MissingIndex) {
     EXPECT_EQ(r.code, 255);
     EXPECT_EQ(r.out, c.message);
     EXPECT_EQ(r.err, c.reason);
+  }
+}
+
+// A directory without an index (none at all, or two .NDX and no
+// KORVELTA.NDX) is no error any more: it is a tree, shown by its outline.
+TEST_F(AppCliTest, DirectoryWithoutIndexIsItsOutline) {
+  ASSERT_EQ(mkdir("empty", 0755), 0);
+  ASSERT_EQ(mkdir("two", 0755), 0);
+  write_file("two/A.NDX", "x\n");
+  write_file("two/b.ndx", "x\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{"--list", "empty"}, "empty\n  No files in the tree\n"},
+      {{"--list", "two"}, "two\n  two\n    * A.NDX        2 bytes\n    * b.ndx        2 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.code, 0) << c.args[1];
+    EXPECT_EQ(r.out, c.out) << c.args[1];
+    EXPECT_EQ(r.err, "") << c.args[1];
   }
 }
 
