@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/hand_over.h"
 #include "app/options.h"
 #include "browser/hand_out.h"
 #include "browser/layout.h"
 #include "browser/main_loop.h"
+#include "browser/start_view.h"
+#include "index/file_line_of.h"
 #include "index/index_loader.h"
 #include "index/window_table.h"
 #include "textout/text_command.h"
@@ -96,12 +99,36 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
   }
   int text_status = 0;
   if (run_text_command(argc, argv, &text_status)) return text_status;
+  const char* index_name = DEFAULT_INDEX;
+  // --view FILE: the file's folder is the collection, the file in the viewer.
+  std::string view_folder;
+  const char* view_file = nullptr;
+  if (argc >= 2 && strcmp(argv[1], "--view") == 0) {
+    if (argc != 3) {
+      fprintf(stderr, "brevadok: --view needs the name of one FILE\n");
+      print_command_forms(stderr);
+      return 255;
+    }
+    view_file = argv[2];
+    struct stat st;
+    const bool there = stat(view_file, &st) == 0;
+    if (!there || !S_ISREG(st.st_mode)) {
+      fprintf(stderr, "brevadok: --view: %s: %s\n", view_file,
+              there ? "not a regular file" : strerror(errno));
+      return 255;
+    }
+    const char* slash = strrchr(view_file, '/');
+    view_folder = slash == nullptr     ? std::string(".")
+                  : slash == view_file ? std::string("/")
+                                       : std::string(view_file, size_t(slash - view_file));
+    index_name = view_folder.c_str();
+    argc = 1;
+  }
   if (argc == 2 && unknown_option(argv[1])) {
     fprintf(stderr, "brevadok: unknown option %s\n", argv[1]);
     print_command_forms(stderr);
     return 255;
   }
-  const char* index_name = DEFAULT_INDEX;
   // The usage text comes with exit code 255 whether or not it could be
   // written: the code already says that the command line was wrong.
   if (argc > 2) {
@@ -127,6 +154,15 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
 
   load_index(index_name);
   reset_ranges();
+  int16_t view_line = -1;
+  if (view_file != nullptr) {
+    view_line = file_line_of(view_file);
+    if (view_line < 0) {
+      fprintf(stderr, "brevadok: --view: %s: no line of its folder's outline names it\n",
+              view_file);
+      return 255;
+    }
+  }
   // Anything printed so far goes out before the terminal is taken. Nothing
   // is printed on the way here, so a failure has nothing to report.
   (void)fflush(stdout);
@@ -138,6 +174,7 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
     return 255;
   }
   setup_screen();
+  if (view_line >= 0) start_in_viewer(view_line);
   hand_out_hook = hand_to_program;
   main_loop();
   restore_screen();

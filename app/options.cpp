@@ -33,8 +33,8 @@ const Flag flags[] = {
 };
 
 // The other options of the command line, left to their own rules.
-const char* const other_options[] = {"-h",    "--help", "--version", "--grep",
-                                     "--cat", "--list", "--check"};
+const char* const other_options[] = {"-h",     "--help",  "--version",    "--grep", "--cat",
+                                     "--list", "--check", "--make-index", "--view"};
 
 enum class Taken { YES, NOT_MINE, BAD };
 

@@ -18,6 +18,7 @@ const Command commands[] = {
     {"--cat", TEXT_CAT, 1, 2},
     {"--list", TEXT_LIST, 0, 1},
     {"--check", TEXT_CHECK, 0, 1},
+    {"--make-index", TEXT_MAKE_INDEX, 0, 1},
 };
 
 const Command* command_of(const char* arg) {
@@ -146,6 +147,9 @@ TextArgs parse_text_args(int argc, const char* const* argv) {
   }
   size_t next = 0;
   if (command->min_operands == 1) a.operand = operands[next++];
-  if (next < operands.size()) a.collection = operands[next];
+  if (next < operands.size()) {
+    a.collection = operands[next];
+    a.collection_named = true;
+  }
   return a;
 }

@@ -3,7 +3,7 @@
 // its operands. Parsing only; nothing is opened.
 #include <string>
 
-enum TextCommandKind { TEXT_NONE, TEXT_GREP, TEXT_CAT, TEXT_LIST, TEXT_CHECK };
+enum TextCommandKind { TEXT_NONE, TEXT_GREP, TEXT_CAT, TEXT_LIST, TEXT_CHECK, TEXT_MAKE_INDEX };
 enum ColorWhen { COLOR_NEVER, COLOR_ALWAYS, COLOR_AUTO };
 
 struct TextArgs {
@@ -15,12 +15,13 @@ struct TextArgs {
   ColorWhen color = COLOR_NEVER;
   bool raw = false;                         // --cat --raw
   std::string operand;                      // --grep's TEXT, --cat's NAME
-  std::string collection = "KORVELTA.NDX";  // COLL
+  std::string collection = "KORVELTA.NDX";  // COLL (--make-index: TREE)
+  bool collection_named = false;            // COLL was given
   std::string error;                        // a usage error: what is wrong
 };
 
 // The text command that the arguments (argv[1] on) name. kind TEXT_NONE
-// when none of --grep, --cat, --list and --check is among them (before a
+// when none of --grep, --cat, --list, --check and --make-index is among them (before a
 // "--"); otherwise a non-empty error tells a usage error. An argument that
 // begins with '-' and is no option of the command is an operand if a file
 // of that name exists, else an unknown option; after "--" every argument is

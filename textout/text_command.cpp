@@ -11,6 +11,8 @@ void print_command_forms(FILE* to) {
           "       brevadok --cat [--raw] NAME [COLL]\n"
           "       brevadok --list [COLL]\n"
           "       brevadok --check [COLL]\n"
+          "       brevadok --make-index [TREE]\n"
+          "       brevadok --view FILE\n"
           "       brevadok -h | --help | --version\n");
 }
 
@@ -35,6 +37,11 @@ void print_text_command_help(FILE* to) {
           "  --check [COLL]        what the index and the collection disagree on, one\n"
           "                        finding a line (INDEXFILE:LINE: message); exit 0 none,\n"
           "                        1 some, 2 the index cannot be read\n"
+          "  --make-index [TREE]   an index of the tree (a directory, default the current\n"
+          "                        one, or an archive) as its outline shows it, in code\n"
+          "                        page 437 with CR LF; paths longer than a name's 12\n"
+          "                        characters become comment lines, counted on standard\n"
+          "                        error\n"
           "  --                    ends the options: what follows is TEXT, NAME or COLL\n");
 }
 
@@ -52,6 +59,7 @@ bool run_text_command(int argc, char** argv, int* status) {
     case TEXT_CAT: *status = run_cat(args); break;
     case TEXT_LIST: *status = run_list(args); break;
     case TEXT_CHECK: *status = run_check(args); break;
+    case TEXT_MAKE_INDEX: *status = run_make_index(args); break;
     case TEXT_NONE: break;
   }
   return true;

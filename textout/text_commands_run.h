@@ -7,3 +7,4 @@ int run_grep(const TextArgs& args);
 int run_cat(const TextArgs& args);
 int run_list(const TextArgs& args);
 int run_check(const TextArgs& args);
+int run_make_index(const TextArgs& args);
