@@ -82,6 +82,11 @@ struct ArchiveOps {
   // loaded (a sentence naming it, with the loader's message); null if it
   // was loaded.
   const char* (*library_error)();
+  // The names list gives are as the archive stores them, UTF-8 as a rule
+  // (tar, 7z): the look-up maps them to code page 437 to compare them with
+  // the index's. False where the format maps them itself (ZIP) or stores
+  // DOS names (LZH).
+  bool names_utf8;
 };
 
 // The format of the regular file at path, or null if it is none that is

@@ -13,6 +13,7 @@
 #include "collection/archive_format.h"
 #include "collection/ascii_fold.h"
 #include "collection/byte_source.h"
+#include "collection/cp437_names.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ void choose_index(void* context, const char* stored, size_t length, uint64_t ind
 struct FolderScan {
   const std::string* folder;
   std::vector<Listed>* members;
+  bool names_utf8;
 };
 
 void collect_folder(void* context, const char* stored, size_t length, uint64_t index,
@@ -158,6 +160,15 @@ void collect_folder(void* context, const char* stored, size_t length, uint64_t i
   if (length <= folder.size() || memcmp(name, folder.data(), folder.size()) != 0) return;
   const char* rest = name + folder.size();
   const size_t rest_length = length - folder.size();
+  // A name stored in UTF-8 is also found as the index writes it, in code
+  // page 437.
+  std::string dos;
+  if (scan.names_utf8 && utf8_to_cp437(rest, rest_length, &dos) && dos.size() != rest_length &&
+      dos.size() <= MAX_NAME) {
+    Listed listed{index, {}, static_cast<uint8_t>(dos.size()), kind};
+    memcpy(listed.name, dos.data(), dos.size());
+    scan.members->push_back(listed);
+  }
   // Below a subfolder too: a name from the index reaches SUB/A.C as SUB\A.C.
   if (rest_length > MAX_NAME) return;
   Listed listed{index, {}, static_cast<uint8_t>(rest_length), kind};
@@ -243,7 +254,7 @@ ByteSource* open_collection(const ArchiveOps* format, const char* archive_path, 
   const std::string folder =
       choice.name.substr(0, last_component(choice.name.data(), choice.name.size()));
   if (listed && choice.found) {
-    FolderScan scan{&folder, &members};
+    FolderScan scan{&folder, &members, format->names_utf8};
     listed = format->list(archive, collect_folder, &scan);
   }
   ByteSource* index = nullptr;
@@ -431,7 +442,7 @@ void collect_tree_file(void* context, const char* stored, size_t length, uint64_
 }  // namespace
 
 bool archive_open_tree(const char* path, bool* is_archive, std::vector<ArchiveTreeMember>* files,
-                       std::string* why) {
+                       bool* names_utf8, std::string* why) {
   archive_close_collection();
   open_error = nullptr;
   {
@@ -441,6 +452,7 @@ bool archive_open_tree(const char* path, bool* is_archive, std::vector<ArchiveTr
   const ArchiveOps* format = archive_format_of(path);
   *is_archive = format != nullptr;
   if (format == nullptr) return false;
+  *names_utf8 = format->names_utf8;
   const char* problem = nullptr;
   Archive* archive = format->open(path, &problem);
   if (archive == nullptr) {

@@ -70,8 +70,9 @@ struct ArchiveTreeMember {
   std::string name;
   uint64_t index;
 };
+// *names_utf8: the names are UTF-8 to map to code page 437 (ArchiveOps).
 bool archive_open_tree(const char* path, bool* is_archive, std::vector<ArchiveTreeMember>* files,
-                       std::string* why);
+                       bool* names_utf8, std::string* why);
 // Opens member index of the collection's archive; null, with *problem
 // (static text) when known, if it cannot be read. Safe on several threads.
 ByteSource* archive_open_member_at(uint64_t index, const char** problem);

@@ -19,6 +19,7 @@
 #include "collection/archive_lookup.h"
 #include "collection/ascii_fold.h"
 #include "collection/byte_source.h"
+#include "collection/cp437_names.h"
 #include "collection/dos_path.h"
 #include "collection/tree_collection.h"
 
@@ -64,6 +65,11 @@ void read_listing(DirListing& listing, const std::string& dir) {
   if (d == nullptr) return;
   while (dirent* entry = readdir(d)) {
     listing.names.emplace_back(folded(entry->d_name), entry->d_name);
+    // A name stored in UTF-8 is also found as the index writes it, in code
+    // page 437.
+    std::string dos;
+    if (utf8_to_cp437(entry->d_name, strlen(entry->d_name), &dos) && dos != entry->d_name)
+      listing.names.emplace_back(folded(dos.c_str()), entry->d_name);
   }
   closedir(d);
   std::sort(listing.names.begin(), listing.names.end());

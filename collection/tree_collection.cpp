@@ -23,7 +23,8 @@ namespace {
 
 bool is_open = false;
 bool in_archive = false;
-std::string root;  // the directory (a file's path is root/path)
+bool names_utf8 = true;  // names to map from UTF-8 (false: an archive's, code page 437 already)
+std::string root;        // the directory (a file's path is root/path)
 std::string name;
 std::string top;
 std::vector<TreeFile> files;
@@ -59,6 +60,7 @@ bool valid_utf8(const std::string& s) {
 std::string in_cp437(const std::string& raw, bool* is_cp437 = nullptr) {
   std::string mapped;
   if (is_cp437 != nullptr) *is_cp437 = true;
+  if (!names_utf8) return raw;
   if (utf8_to_cp437(raw.data(), raw.size(), &mapped)) return mapped;
   // Bytes that are no UTF-8 are taken for code page 437 as they are, as a
   // copy from a DOS disk has them.
@@ -117,16 +119,18 @@ bool open_tree_collection(const char* given, std::string* why) {
     name = in_cp437(last_component(real != nullptr ? real : given));
     free(real);
   } else {
+    name = in_cp437(last_component(given));
     bool is_archive = false;
     std::vector<ArchiveTreeMember> members;
-    if (!archive_open_tree(given, &is_archive, &members, why)) {
+    if (!archive_open_tree(given, &is_archive, &members, &names_utf8, why)) {
       if (!is_archive) *why = std::string(given) + ": neither a directory nor an archive";
       return false;
     }
     in_archive = true;
+    // Hidden folders and files are passed over as the walk of a directory does.
     for (ArchiveTreeMember& m : members)
-      files.push_back({std::move(m.name), "", 0, true, 0, false, m.index});
-    name = in_cp437(last_component(given));
+      if (m.name[0] != '.' && m.name.find("/.") == std::string::npos)
+        files.push_back({std::move(m.name), "", 0, true, 0, false, m.index});
   }
   top = lone_folder();
   for (TreeFile& f : files) {
@@ -144,6 +148,7 @@ void close_tree_collection() {
   if (in_archive) archive_close_collection();
   is_open = false;
   in_archive = false;
+  names_utf8 = true;
   root.clear();
   name.clear();
   top.clear();

@@ -145,6 +145,10 @@ size_t lines_of(const std::vector<Section>& sections, size_t* groups) {
   return lines;
 }
 
+std::string counted(size_t n, const char* thing) {
+  return thousands(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 // Keeps the first part that fits the limits, with room for a last group
 // that says what did not: the loader reads no line after its 2048th file
 // line, so that group needs one line of the budget and one group. The
@@ -317,8 +321,8 @@ std::string outline_index_text(OutlineUse use, OutlineReport* report) {
 
   std::string out;
   out += "| +++ " + line_safe(tree_name(), LINE_ROOM - 6) + "\n";
-  out += "| ~~~ An outline made from the files of the tree (" + thousands(files.size()) +
-         (files.size() == 1 ? " file)\n" : " files)\n");
+  out +=
+      "| ~~~ An outline made from the files of the tree (" + counted(files.size(), "file") + ")\n";
   std::string from;
   // The notes window holds 256 lines: the two header lines, the empty line
   // after them, the start line, and what the walk passed over.
@@ -327,9 +331,9 @@ std::string outline_index_text(OutlineUse use, OutlineReport* report) {
   for (const std::string& n : notes) out += "|" + n + "\n";
   const TreeSkips& skips = tree_skips();
   if (skips.links_out > 0)
-    out += "| (" + thousands(skips.links_out) + " links that lead out of the tree not followed)\n";
+    out += "| (" + counted(skips.links_out, "link") + " that lead out of the tree not followed)\n";
   if (skips.loops > 0)
-    out += "| (" + thousands(skips.loops) + " folders reached again by a link not walked again)\n";
+    out += "| (" + counted(skips.loops, "folder") + " reached again by a link not walked again)\n";
   if (skips.cut) out += "| (the walk stopped after " + thousands(files.size()) + " files)\n";
   out += "\n";
 
@@ -364,8 +368,7 @@ std::string outline_index_text(OutlineUse use, OutlineReport* report) {
     if (s + 1 == sections.size() && !report->left_out.empty()) {
       const size_t n = report->left_out.size();
       out += GROUP_RULE;
-      out += title_line(std::string(skips.cut ? "At least " : "") + thousands(n) +
-                        (n == 1 ? " file" : " files") +
+      out += title_line(std::string(skips.cut ? "At least " : "") + counted(n, "file") +
                         " left out: an outline holds at most 2048 file lines, 256 groups and 64 "
                         "sections. brevadok --check lists them");
       out += GROUP_RULE;

@@ -316,5 +316,6 @@ void inorder_release(Archive* base) {
 }  // namespace
 
 const ArchiveOps libarchive_archive_ops = {
-    "libarchive",    inorder_recognise,   inorder_open,    inorder_list,
-    inorder_prepare, inorder_open_member, inorder_release, libarchive_library_error};
+    "libarchive",    inorder_recognise,        inorder_open,
+    inorder_list,    inorder_prepare,          inorder_open_member,
+    inorder_release, libarchive_library_error, true};
