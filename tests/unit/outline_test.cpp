@@ -42,8 +42,7 @@ const char* const kind_names[] = {"directory", "ZIP", "tar.gz"};
 const char* const collection_names[] = {"tree", "tree.zip", "tree.tgz"};
 
 void make_dirs(const std::string& path) {
-  for (size_t slash = path.find('/'); slash != std::string::npos;
-       slash = path.find('/', slash + 1))
+  for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
     mkdir(path.substr(0, slash).c_str(), 0755);
 }
 
@@ -159,13 +158,17 @@ const TreeCase tree_cases[] = {
       {"notes.txt", "hello\n", ""}},
      "@\n  @\n    * KBD.ASM      Keyboard\n    * MAIN.C       The main program\n"
      "    * notes.txt    6 bytes\n",
-     " There is no FILE_ID.DIZ or README here: this outline was made from the tree.", false},
+     " There is no FILE_ID.DIZ or README here: this outline was made from the tree.",
+     false},
     {"a single top folder",
      {{"proj/B.C", "// bee\n", ""}, {"proj/SRC/A.C", "x\n", ""}},
-     "@\n  @\n    * B.C          bee\nSRC\n  SRC\n    * SRC\\A.C      2 bytes\n", nullptr, false},
+     "@\n  @\n    * B.C          bee\nSRC\n  SRC\n    * SRC\\A.C      2 bytes\n",
+     nullptr,
+     false},
     {"nested 4 deep",
      {{"X.C", "x\n", ""}, {"A/B/C/D/E.PAS", "{$R+}\n(* deep *)\n", ""}},
-     "@\n  @\n    * X.C          2 bytes\nA\n  A\\B\\C\\D\n    * E.PAS        deep\n", nullptr,
+     "@\n  @\n    * X.C          2 bytes\nA\n  A\\B\\C\\D\n    * E.PAS        deep\n",
+     nullptr,
      false},
     {"long names",
      {{"averyverylongname.c", "/* one */\n", ""},
@@ -173,30 +176,40 @@ const TreeCase tree_cases[] = {
       {"SUB/lengthy_name.c", "", ""}},
      "@\n  @\n    * AVERYV~1.C   one\n    * AVERYV~1.H   two\nSUB\n  SUB\n"
      "    * LENGTH~1.C   empty\n",
-     nullptr, false},
+     nullptr,
+     false},
     {"empty folders",
      {{"EMPTY/", "", ""}, {"ALSO/DEEPER/", "", ""}, {"ONE.C", "/**/\n// one\n", ""}},
-     "@\n  @\n    * ONE.C        one\n", nullptr, false},
+     "@\n  @\n    * ONE.C        one\n",
+     nullptr,
+     false},
     {"only binaries",
      {{"RUN.EXE", "MZ\x90", ""}, {"LIB/X.OBJ", "\x80", ""}},
      "@\n  @ (binaries)\n    * RUN.EXE      3 bytes\nLIB\n  LIB (binaries)\n"
      "    * LIB\\X.OBJ    1 byte\n",
-     nullptr, false},
+     nullptr,
+     false},
     {"a README and a FILE_ID.DIZ",
      {{"FILE_ID.DIZ", "Great tools v1\r\nfor DOS\r\n", ""},
       {"README.TXT", "Read me\n", ""},
       {"T.BAT", "@echo off\nrem Tool runner\n", ""}},
-     "@\n  @\n    * FILE_ID.DIZ  25 bytes\n    * README.TXT   8 bytes\n    * T.BAT        Tool runner\n",
-     "for DOS", false},
+     "@\n  @\n    * FILE_ID.DIZ  25 bytes\n    * README.TXT   8 bytes\n    * T.BAT        Tool "
+     "runner\n",
+     "for DOS",
+     false},
     {"a README alone",
      {{"readme", "Line one\n\tTabbed\n", ""}, {"X.BAS", "10 PRINT 1: REM Prints\n", ""}},
-     "@\n  @\n    * readme       17 bytes\n    * X.BAS        Prints\n", "        Tabbed", false},
+     "@\n  @\n    * readme       17 bytes\n    * X.BAS        Prints\n",
+     "        Tabbed",
+     false},
     {".git and hidden files",
      {{".git/config", "x", ""},
       {".hidden", "h", ""},
       {"src/.svn/entries", "e", ""},
       {"src/A.C", "// a\n", ""}},
-     "@\n  @\n    * A.C          a\n", nullptr, false},
+     "@\n  @\n    * A.C          a\n",
+     nullptr,
+     false},
     {"a loop of links",
      {{"A.C", "// a\n", ""},
       {"loop", "", "."},
@@ -204,13 +217,15 @@ const TreeCase tree_cases[] = {
       {"out", "", "/etc"},
       {"LINKED.C", "", "A.C"}},
      "@\n  @\n    * A.C          a\n    * LINKED.C     a\n",
-     " (1 folder reached again by a link not walked again)", true},
+     " (1 folder reached again by a link not walked again)",
+     true},
     {"code page 437 and UTF-8 names",
      {{"\xC3\x84rger.c", "// upset\n", ""},
       {"\x84HNLICH.C", "// alike\n", ""},
       {"\xE6\x97\xA5\xE6\x9C\xAC.c", "// japan\n", ""}},
      "@\n  @\n    * \x84HNLICH.C    alike\n    * \x8Erger.c      upset\n    * FILE~1.C     japan\n",
-     nullptr, false,
+     nullptr,
+     false,
      "@\n  @\n    * \x84HNLICH.C    alike\n    * \xC3\x84rger.c     upset\n"
      "    * \xE6\x97\xA5\xE6\x9C\xAC.c     japan\n"},
 };
@@ -246,8 +261,7 @@ TEST_F(OutlineTest, TreesAsEveryKindOfCollection) {
       const std::string index = outline_index_text(OUTLINE_INDEX_FILE, &report);
       const int32_t outline_lines = window_table[WIN_FILES].count;
       write_tree(c.tree, kind, top + "KORVELTA.NDX", index);
-      const std::string again =
-          kind == AS_DIRECTORY ? name + "/" + top : name;
+      const std::string again = kind == AS_DIRECTORY ? name + "/" + top : name;
       r = try_load_index(again.c_str());
       ASSERT_TRUE(r.ok) << what << ": " << r.message;
       EXPECT_FALSE(tree_collection_open()) << what;
@@ -390,11 +404,16 @@ TEST_F(OutlineTest, DosPathsFromAnIndex) {
     const char* first_line;
     SourceMiss miss;
   } cases[] = {
-      {"SRC\\KBD.ASM", "kbd", SOURCE_FOUND},   {"src\\kbd.asm", "kbd", SOURCE_FOUND},
-      {"SRC\\DEEP\\X.C", "deep", SOURCE_FOUND}, {"SRC\\UP.C", "top", SOURCE_FOUND},
-      {"SRC\\..\\TOP.C", "<none>", SOURCE_NOT_PLAIN}, {"..\\c\\TOP.C", "<none>", SOURCE_NOT_PLAIN},
-      {"\\TOP.C", "<none>", SOURCE_NOT_PLAIN},  {"SRC\\\\KBD.ASM", "<none>", SOURCE_NOT_PLAIN},
-      {"OUT\\passwd", "<none>", SOURCE_OUTSIDE}, {"SRC\\NONE.C", "<none>", SOURCE_MISSING},
+      {"SRC\\KBD.ASM", "kbd", SOURCE_FOUND},
+      {"src\\kbd.asm", "kbd", SOURCE_FOUND},
+      {"SRC\\DEEP\\X.C", "deep", SOURCE_FOUND},
+      {"SRC\\UP.C", "top", SOURCE_FOUND},
+      {"SRC\\..\\TOP.C", "<none>", SOURCE_NOT_PLAIN},
+      {"..\\c\\TOP.C", "<none>", SOURCE_NOT_PLAIN},
+      {"\\TOP.C", "<none>", SOURCE_NOT_PLAIN},
+      {"SRC\\\\KBD.ASM", "<none>", SOURCE_NOT_PLAIN},
+      {"OUT\\passwd", "<none>", SOURCE_OUTSIDE},
+      {"SRC\\NONE.C", "<none>", SOURCE_MISSING},
       {"C:\\TOP.C", "<none>", SOURCE_NOT_PLAIN},
   };
   for (const auto& c : cases) {
@@ -407,9 +426,9 @@ TEST_F(OutlineTest, DosPathsFromAnIndex) {
   // In an archive the same, among the members below the index's folder.
   using Pairs = std::vector<std::pair<std::string, std::string>>;
   write_file("C.ZIP", build_zip(Pairs{{"coll/KORVELTA.NDX", index_text("t", "* SRC\\KBD.ASM\n")},
-                                 {"coll/SRC/KBD.ASM", "kbd\n"},
-                                 {"SRC/KBD.ASM", "outside\n"},
-                                 {"coll/SRC/Deep/X.C", "deep\n"}}));
+                                      {"coll/SRC/KBD.ASM", "kbd\n"},
+                                      {"SRC/KBD.ASM", "outside\n"},
+                                      {"coll/SRC/Deep/X.C", "deep\n"}}));
   ASSERT_TRUE(try_load_index("C.ZIP").ok);
   EXPECT_EQ(first_line_of_source("SRC\\KBD.ASM"), "kbd");
   EXPECT_EQ(first_line_of_source("src\\deep\\x.c"), "deep");
