@@ -112,8 +112,8 @@ bool open_tree_collection(const char* given, std::string* why) {
     TreeWalk walk;
     if (!walk_tree(given, &walk, why)) return false;
     root = given;
-    for (WalkedFile& w : walk.files)
-      files.push_back({std::move(w.path), "", 0, true, w.size, true, 0});
+    files.reserve(walk.files.size());
+    for (std::string& path : walk.files) files.push_back({std::move(path), "", 0, true, 0});
     skips = {walk.links_out, walk.loops, walk.cut};
     char* real = realpath(given, nullptr);
     name = in_cp437(last_component(real != nullptr ? real : given));
@@ -130,7 +130,7 @@ bool open_tree_collection(const char* given, std::string* why) {
     // Hidden folders and files are passed over as the walk of a directory does.
     for (ArchiveTreeMember& m : members)
       if (m.name[0] != '.' && m.name.find("/.") == std::string::npos)
-        files.push_back({std::move(m.name), "", 0, true, 0, false, m.index});
+        files.push_back({std::move(m.name), "", 0, true, m.index});
   }
   top = lone_folder();
   for (TreeFile& f : files) {
@@ -187,6 +187,14 @@ const TreeFile* tree_file_named(const char* given) {
       folded_match = &f;
   }
   return folded_match;
+}
+
+bool tree_file_size(size_t i, uint64_t* size) {
+  struct stat st;
+  if (in_archive || i >= files.size() || stat((root + "/" + files[i].path).c_str(), &st) != 0)
+    return false;
+  *size = uint64_t(st.st_size);
+  return true;
 }
 
 ByteSource* tree_open_file(size_t i, const char** problem) {

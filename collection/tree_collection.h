@@ -16,9 +16,7 @@ struct TreeFile {
   std::string shown;  // the path in code page 437 (UTF-8 names mapped where they can be)
   size_t outline_at;  // where the path below the outline's top begins in shown
   bool cp437;         // shown is code page 437 (false: UTF-8 with a character it has not)
-  uint64_t size;      // valid when size_known (a file on disk)
-  bool size_known;
-  uint64_t member;  // an archive's member number
+  uint64_t member;    // an archive's member number
 };
 
 // After open_index_bytes found no index in a directory or an archive, makes
@@ -51,6 +49,9 @@ void tree_set_name(size_t i, const std::string& name);
 // case), else whose path (below the outline's top, or in the tree, with '/'
 // or '\' between folders) is name; null if none.
 const TreeFile* tree_file_named(const char* name);
+// The size of file i when it is on disk (an archive's member tells it only
+// by being read: false).
+bool tree_file_size(size_t i, uint64_t* size);
 // Opens file i's bytes; null (with problem, static text, when known) if it
 // cannot be read. Safe on several threads at once.
 ByteSource* tree_open_file(size_t i, const char** problem = nullptr);

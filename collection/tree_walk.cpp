@@ -8,8 +8,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,7 +40,6 @@ bool walk_tree(const std::string& root, TreeWalk* walk, std::string* why) {
     *why = root + ": " + strerror(errno);
     return false;
   }
-  std::set<std::pair<dev_t, ino_t>> walked{{st.st_dev, st.st_ino}};
   std::vector<std::string> folders{""};  // below the root, still to walk
   bool first = true;
   while (!folders.empty() && !walk->cut) {
@@ -59,29 +58,38 @@ bool walk_tree(const std::string& root, TreeWalk* walk, std::string* why) {
     while (dirent* entry = readdir(d)) {
       if (entry->d_name[0] == '.') continue;
       const std::string name = join(folder, entry->d_name);
-      const std::string full = root + "/" + name;
-      if (lstat(full.c_str(), &st) != 0) continue;
-      if (S_ISLNK(st.st_mode)) {
-        const std::string target = real_path(full);
-        if (target.empty()) continue;  // dangling
-        if (!inside(target, real_root)) {
-          ++walk->links_out;
-          continue;
+      bool is_dir = entry->d_type == DT_DIR;
+      bool is_file = entry->d_type == DT_REG;
+      // The kind from the listing where the file system tells it; a link
+      // is looked at: followed only to a file inside the tree. A folder
+      // inside the tree is walked by its own path, so a link to one (a
+      // loop among them) is never followed.
+      if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+        const std::string full = root + "/" + name;
+        if (lstat(full.c_str(), &st) != 0) continue;
+        if (S_ISLNK(st.st_mode)) {
+          const std::string target = real_path(full);
+          if (target.empty() || stat(full.c_str(), &st) != 0) continue;  // dangling
+          if (!inside(target, real_root)) {
+            ++walk->links_out;
+            continue;
+          }
+          if (S_ISDIR(st.st_mode)) {
+            ++walk->loops;
+            continue;
+          }
         }
-        if (stat(full.c_str(), &st) != 0) continue;
+        is_dir = S_ISDIR(st.st_mode);
+        is_file = S_ISREG(st.st_mode);
       }
-      if (S_ISDIR(st.st_mode)) {
-        if (!walked.insert({st.st_dev, st.st_ino}).second) {
-          ++walk->loops;
-          continue;
-        }
+      if (is_dir) {
         folders.push_back(name);
-      } else if (S_ISREG(st.st_mode)) {
+      } else if (is_file) {
         if (walk->files.size() == TREE_WALK_CAP) {
           walk->cut = true;
           break;
         }
-        walk->files.push_back({name, uint64_t(st.st_size)});
+        walk->files.push_back(name);
       }
     }
     closedir(d);

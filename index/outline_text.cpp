@@ -95,11 +95,11 @@ std::vector<Folder> folders_of(const std::vector<TreeFile>& files) {
     }
     (is_binary_name(path) ? folders[folder].binaries : folders[folder].texts).push_back(i);
   }
+  std::vector<std::string> keys(files.size());
   for (Folder& f : folders) {
     for (std::vector<size_t>* list : {&f.texts, &f.binaries}) {
-      std::sort(list->begin(), list->end(), [&](size_t a, size_t b) {
-        return dos_key(last_of(files[a].shown)) < dos_key(last_of(files[b].shown));
-      });
+      for (size_t i : *list) keys[i] = dos_key(last_of(files[i].shown));
+      std::sort(list->begin(), list->end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     }
   }
   return folders;
@@ -192,7 +192,8 @@ bool fits_name(const std::string& name, bool cp437) {
 
 // A name of the DOS kind made up for a path that is none: up to six letters
 // and digits of its name, ~N, up to three of its extension.
-std::string made_up_name(const std::string& last, const std::set<std::string>& taken) {
+std::string made_up_name(const std::string& last, const std::set<std::string>& taken,
+                         std::map<std::string, size_t>* next_number) {
   const size_t dot = last.rfind('.');
   std::string stem, ext;
   for (size_t i = 0; i < (dot == std::string::npos ? last.size() : dot); ++i) {
@@ -208,8 +209,11 @@ std::string made_up_name(const std::string& last, const std::set<std::string>& t
     }
   }
   if (stem.empty()) stem = "FILE";
-  for (size_t n = 1;; ++n) {
-    const std::string tail = "~" + std::to_string(n);
+  // Numbers go up from where the last name of the same stem stopped, so
+  // that many files of one name cost one try each.
+  size_t& n = (*next_number)[stem.substr(0, 6) + "." + ext];
+  for (;;) {
+    const std::string tail = "~" + std::to_string(++n);
     const size_t room = 8 - std::min<size_t>(tail.size(), 7);
     std::string name = stem.substr(0, room) + tail + (ext.empty() ? "" : "." + ext);
     if (taken.count(folded(name)) == 0) return name;
@@ -235,12 +239,13 @@ std::vector<std::string> names_of(const std::vector<Section>& sections, OutlineU
     }
   }
   if (use == OUTLINE_INDEX_FILE) return names;
+  std::map<std::string, size_t> next_number;
   for (size_t i : order) {
     if (!names[i].empty()) continue;
     const std::string last = last_of(files[i].shown);
     names[i] = fits_name(last, files[i].cp437) && taken.count(folded(last)) == 0
                    ? last
-                   : made_up_name(last, taken);
+                   : made_up_name(last, taken, &next_number);
     taken.insert(folded(names[i]));
   }
   return names;
@@ -259,9 +264,10 @@ std::vector<std::string> descriptions_of(const std::vector<size_t>& order) {
       const CommentLanguage language =
           is_binary_name(f.shown) ? LANGUAGE_NONE : language_of(f.shown);
       std::string text;
-      uint64_t size = f.size;
-      bool known = f.size_known;
-      if (language != LANGUAGE_NONE || !known) {
+      uint64_t size = 0;
+      // A file on disk without comment rules is told by its size unopened.
+      bool known = language == LANGUAGE_NONE && tree_file_size(order[k], &size);
+      if (!known) {
         if (ByteSource* source = tree_open_file(order[k])) {
           size_t got = 0;
           long n = 0;
@@ -269,12 +275,15 @@ std::vector<std::string> descriptions_of(const std::vector<size_t>& order) {
                  (n = byte_source_read(source, head.data() + got, head.size() - got)) > 0)
             got += size_t(n);
           if (language != LANGUAGE_NONE) text = first_comment(language, head.data(), got);
-          if (text.empty() && !known) {
+          if (!text.empty()) {
+          } else if (n == 0) {
+            size = got;
+            known = true;
+          } else if (!(known = tree_file_size(order[k], &size)) && n > 0) {
             // An archive's member tells its size only by being read.
             size = got;
             char rest[16 * 1024];
-            while (n > 0 && (n = byte_source_read(source, rest, sizeof rest)) > 0)
-              size += uint64_t(n);
+            while ((n = byte_source_read(source, rest, sizeof rest)) > 0) size += uint64_t(n);
             known = n == 0;
           }
           byte_source_close(source);
