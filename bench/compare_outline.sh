@@ -67,9 +67,13 @@ with zipfile.ZipFile(os.path.join(work, "TREE.ZIP")) as src, \
         dst.writestr(info, src.read(info.filename))
 PY
 
+# The same directory with that index, for the floor: the program's own start.
+cp -r "$work/tree" "$work/indexed"
+cp "$work/KORVELTA.NDX" "$work/indexed/TOOLS/KORVELTA.NDX"
+
 export LC_ALL=C
 cat "$work/TREE.ZIP" "$work/INDEXED.ZIP" >/dev/null
-ls -R "$work/tree" >/dev/null
+ls -R "$work/tree" "$work/indexed" >/dev/null
 python3 - "$here" "$brevadok" "$work" "$runs" <<'PY'
 import os, statistics, subprocess, sys, time
 here, brevadok, work, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
@@ -81,10 +85,11 @@ def ls_r():
     start = time.monotonic()
     subprocess.run(["ls", "-R", os.path.join(work, "tree")], check=True, stdout=subprocess.DEVNULL)
     return (time.monotonic() - start) * 1000
-rows = {"ls": [], "dir": [], "zip": [], "indexed": []}
+rows = {"ls": [], "dir": [], "dir_indexed": [], "zip": [], "indexed": []}
 for _ in range(runs):
     rows["ls"].append(ls_r())
     rows["dir"].append(first_screen("tree"))
+    rows["dir_indexed"].append(first_screen("indexed/TOOLS"))
     rows["zip"].append(first_screen("TREE.ZIP"))
     rows["indexed"].append(first_screen("INDEXED.ZIP"))
 m = {k: statistics.median(v) for k, v in rows.items()}
@@ -93,6 +98,8 @@ print("|---|---|")
 print("| `ls -R` of the tree (1,300 files) | %.1f ms |" % m["ls"])
 print("| brevadok TREE (the outline from the directory): start to first screen | %.1f ms (%.2fx `ls -R`) |"
       % (m["dir"], m["dir"] / m["ls"]))
+print("| brevadok on the same directory with its index: start to first screen | %.1f ms |"
+      % m["dir_indexed"])
 print("| brevadok INDEXED.ZIP (the same files and their index): start to first screen | %.1f ms |" % m["indexed"])
 print("| brevadok TREE.ZIP (the outline from the ZIP): start to first screen | %.1f ms (%.2fx with the index) |"
       % (m["zip"], m["zip"] / m["indexed"]))

@@ -76,8 +76,19 @@ std::string below_top(const TreeFile& f) { return f.shown.substr(f.outline_at); 
 // The files' folders, each with its files sorted as DOS lists them.
 std::vector<Folder> folders_of(const std::vector<TreeFile>& files) {
   std::vector<Folder> folders(1);
+  // The folder of the last file: files of one folder come together from a
+  // walk or an archive's list, so most need no look-up at all.
+  std::string last_folder;
+  size_t last_index = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string path = below_top(files[i]);
+    const size_t end = path.rfind('/');
+    const size_t length = end == std::string::npos ? 0 : end;
+    if (length == last_folder.size() && path.compare(0, length, last_folder) == 0) {
+      (is_binary_name(path) ? folders[last_index].binaries : folders[last_index].texts)
+          .push_back(i);
+      continue;
+    }
     size_t at = 0;
     size_t folder = 0;
     for (size_t slash; (slash = path.find('/', at)) != std::string::npos; at = slash + 1) {
@@ -94,6 +105,8 @@ std::vector<Folder> folders_of(const std::vector<TreeFile>& files) {
       folder = it->second;
     }
     (is_binary_name(path) ? folders[folder].binaries : folders[folder].texts).push_back(i);
+    last_folder.assign(path, 0, length);
+    last_index = folder;
   }
   std::vector<std::string> keys(files.size());
   for (Folder& f : folders) {
@@ -270,11 +283,22 @@ std::vector<std::string> descriptions_of(const std::vector<size_t>& order) {
       if (!known) {
         if (ByteSource* source = tree_open_file(order[k])) {
           size_t got = 0;
-          long n = 0;
-          while (got < head.size() &&
-                 (n = byte_source_read(source, head.data() + got, head.size() - got)) > 0)
-            got += size_t(n);
-          if (language != LANGUAGE_NONE) text = first_comment(language, head.data(), got);
+          long n = 1;
+          // Most files say what they are on their first lines: the first
+          // whole lines of a short read are looked at before the rest is
+          // read (and decompressed, in an archive).
+          for (size_t want = std::min<size_t>(2048, head.size()); n > 0 && text.empty();
+               want = head.size()) {
+            while (got < want && (n = byte_source_read(source, head.data() + got, want - got)) > 0)
+              got += size_t(n);
+            if (language == LANGUAGE_NONE) break;
+            size_t whole = got;
+            if (n > 0 && got < head.size()) {
+              while (whole > 0 && head[whole - 1] != '\n') --whole;
+            }
+            text = first_comment(language, head.data(), whole);
+            if (got == head.size()) break;
+          }
           if (!text.empty()) {
           } else if (n == 0) {
             size = got;
