@@ -264,66 +264,83 @@ std::vector<std::string> names_of(const std::vector<Section>& sections, OutlineU
   return names;
 }
 
-// The description of each file that gets a line, read on several threads:
-// the look-ups of a tree may run at once.
-std::vector<std::string> descriptions_of(const std::vector<size_t>& order) {
+// The description of file i, from its first bytes (head: DESCRIBE_HEAD
+// bytes of room).
+std::string description_of(size_t i, std::vector<char>& head) {
   const std::vector<TreeFile>& files = tree_files();
-  std::vector<std::string> texts(order.size());
-  std::atomic<size_t> next{0};
-  auto work = [&]() {
-    std::vector<char> head(DESCRIBE_HEAD);
-    for (size_t k; (k = next.fetch_add(1)) < order.size();) {
-      const TreeFile& f = files[order[k]];
-      const CommentLanguage language =
-          is_binary_name(f.shown) ? LANGUAGE_NONE : language_of(f.shown);
-      std::string text;
-      uint64_t size = 0;
-      // A file on disk without comment rules is told by its size unopened.
-      bool known = language == LANGUAGE_NONE && tree_file_size(order[k], &size);
-      if (!known) {
-        if (ByteSource* source = tree_open_file(order[k])) {
-          size_t got = 0;
-          long n = 1;
-          // Most files say what they are on their first lines: the first
-          // whole lines of a short read are looked at before the rest is
-          // read (and decompressed, in an archive).
-          for (size_t want = std::min<size_t>(2048, head.size()); n > 0 && text.empty();
-               want = head.size()) {
-            while (got < want && (n = byte_source_read(source, head.data() + got, want - got)) > 0)
-              got += size_t(n);
-            if (language == LANGUAGE_NONE) break;
-            size_t whole = got;
-            if (n > 0 && got < head.size()) {
-              while (whole > 0 && head[whole - 1] != '\n') --whole;
-            }
-            text = first_comment(language, head.data(), whole);
-            if (got == head.size()) break;
-          }
-          if (!text.empty()) {
-          } else if (n == 0) {
-            size = got;
-            known = true;
-          } else if (!(known = tree_file_size(order[k], &size)) && n > 0) {
-            // An archive's member tells its size only by being read.
-            size = got;
-            char rest[16 * 1024];
-            while ((n = byte_source_read(source, rest, sizeof rest)) > 0) size += uint64_t(n);
-            known = n == 0;
-          }
-          byte_source_close(source);
+  const TreeFile& f = files[i];
+  const CommentLanguage language = is_binary_name(f.shown) ? LANGUAGE_NONE : language_of(f.shown);
+  std::string text;
+  uint64_t size = 0;
+  // A file on disk without comment rules is told by its size unopened.
+  bool known = language == LANGUAGE_NONE && tree_file_size(i, &size);
+  if (!known) {
+    if (ByteSource* source = tree_open_file(i)) {
+      size_t got = 0;
+      long n = 1;
+      // Most files say what they are on their first lines: the first
+      // whole lines of a short read are looked at before the rest is
+      // read (and decompressed, in an archive).
+      for (size_t want = std::min<size_t>(2048, head.size()); n > 0 && text.empty();
+           want = head.size()) {
+        while (got < want && (n = byte_source_read(source, head.data() + got, want - got)) > 0)
+          got += size_t(n);
+        if (language == LANGUAGE_NONE) break;
+        size_t whole = got;
+        if (n > 0 && got < head.size()) {
+          while (whole > 0 && head[whole - 1] != '\n') --whole;
         }
+        text = first_comment(language, head.data(), whole);
+        if (got == head.size()) break;
       }
-      texts[k] = !text.empty() ? text : known ? size_text(size) : std::string("cannot be read");
+      if (!text.empty()) {
+      } else if (n == 0) {
+        size = got;
+        known = true;
+      } else if (!(known = tree_file_size(i, &size)) && n > 0) {
+        // An archive's member tells its size only by being read.
+        size = got;
+        char rest[16 * 1024];
+        while ((n = byte_source_read(source, rest, sizeof rest)) > 0) size += uint64_t(n);
+        known = n == 0;
+      }
+      byte_source_close(source);
     }
-  };
-  const unsigned cpus = std::thread::hardware_concurrency();
-  const size_t threads = std::min<size_t>({cpus == 0 ? 1 : cpus, 8, order.size() / 16 + 1});
-  std::vector<std::thread> helpers;
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  for (std::thread& t : helpers) t.join();
-  return texts;
+  }
+  return !text.empty() ? text : known ? size_text(size) : std::string("cannot be read");
 }
+
+// Descriptions read on several threads (the look-ups of a tree may run at
+// once) while the caller goes on: started with the files to describe, taken
+// by finish, which lends the caller's thread too.
+class Describer {
+ public:
+  void start(std::vector<size_t> files) {
+    files_ = std::move(files);
+    texts_.assign(tree_files().size(), std::string());
+    const unsigned cpus = std::thread::hardware_concurrency();
+    const size_t threads = std::min<size_t>({cpus == 0 ? 1 : cpus, 8, files_.size() / 16 + 1});
+    for (size_t t = 1; t < threads; ++t) helpers_.emplace_back([this] { work(); });
+  }
+  // The descriptions by file number.
+  const std::vector<std::string>& finish() {
+    work();
+    for (std::thread& t : helpers_) t.join();
+    helpers_.clear();
+    return texts_;
+  }
+
+ private:
+  void work() {
+    std::vector<char> head(DESCRIBE_HEAD);
+    for (size_t k; (k = next_.fetch_add(1)) < files_.size();)
+      texts_[files_[k]] = description_of(files_[k], head);
+  }
+  std::vector<size_t> files_;
+  std::vector<std::string> texts_;
+  std::atomic<size_t> next_{0};
+  std::vector<std::thread> helpers_;
+};
 
 // A title as the loader will take it: the text on a line of its own, or,
 // when title stripping would leave nothing of it, with a word in front.
@@ -343,6 +360,15 @@ const char GROUP_RULE[] = "/====================================================
 std::string outline_index_text(OutlineUse use, OutlineReport* report) {
   *report = OutlineReport{};
   const std::vector<TreeFile>& files = tree_files();
+  // A tree that fits the limits has every file described: that starts at
+  // once, beside the planning. A larger one, only the files that get lines.
+  Describer describer;
+  const bool all_fit = files.size() < OUTLINE_FILE_LINES;
+  if (all_fit) {
+    std::vector<size_t> every(files.size());
+    for (size_t i = 0; i < every.size(); ++i) every[i] = i;
+    describer.start(std::move(every));
+  }
   const std::vector<Folder> folders = folders_of(files);
   std::vector<Section> sections = plan(folders);
   cut_to_limits(&sections, &report->left_out);
@@ -350,7 +376,8 @@ std::string outline_index_text(OutlineUse use, OutlineReport* report) {
   std::vector<size_t> order;
   for (const Section& s : sections)
     for (const Group& g : s.groups) order.insert(order.end(), g.files.begin(), g.files.end());
-  const std::vector<std::string> texts = descriptions_of(order);
+  if (!all_fit) describer.start(order);
+  const std::vector<std::string>& texts = describer.finish();
 
   std::string out;
   out += "| +++ " + line_safe(tree_name(), LINE_ROOM - 6) + "\n";
@@ -371,7 +398,6 @@ std::string outline_index_text(OutlineUse use, OutlineReport* report) {
   out += "\n";
 
   if (sections.empty()) sections.push_back({tree_name(), {{"No files in the tree", {}}}});
-  size_t k = 0;
   for (size_t s = 0; s < sections.size(); ++s) {
     out += SECTION_RULE;
     out += title_line(sections[s].title);
@@ -381,7 +407,7 @@ std::string outline_index_text(OutlineUse use, OutlineReport* report) {
       out += title_line(g.title);
       out += GROUP_RULE;
       for (size_t i : g.files) {
-        const std::string& text = texts[k++];
+        const std::string& text = texts[i];
         if (names[i].empty()) {
           std::string path = below_top(files[i]);
           std::replace(path.begin(), path.end(), '/', '\\');
