@@ -79,21 +79,20 @@ std::string last_component(std::string path) {
 std::string lone_folder() {
   std::string found;
   for (;;) {
-    std::string next;
-    bool first = true;
+    const TreeFile* first = nullptr;
+    size_t end = 0;  // first's folder below found, up to its '/'
     for (const TreeFile& f : files) {
       const size_t slash = f.path.find('/', found.size());
       if (slash == std::string::npos) return found;
-      const std::string folder = f.path.substr(0, slash + 1);
-      if (first) {
-        next = folder;
-        first = false;
-      } else if (folder != next) {
+      if (first == nullptr) {
+        first = &f;
+        end = slash;
+      } else if (slash != end || f.path.compare(0, end, first->path, 0, end) != 0) {
         return found;
       }
     }
-    if (first) return found;
-    found = next;
+    if (first == nullptr) return found;
+    found.assign(first->path, 0, end + 1);
   }
 }
 
@@ -133,10 +132,12 @@ bool open_tree_collection(const char* given, std::string* why) {
         files.push_back({std::move(m.name), "", 0, true, m.index});
   }
   top = lone_folder();
+  const std::string shown_top = in_cp437(top);
   for (TreeFile& f : files) {
     f.shown = in_cp437(f.path, &f.cp437);
     // The top's own name is mapped as the whole path is.
-    f.outline_at = in_cp437(f.path.substr(0, top.size())).size();
+    f.outline_at =
+        f.shown.compare(0, shown_top.size(), shown_top) == 0 ? shown_top.size() : top.size();
   }
   is_open = true;
   return true;
