@@ -11,6 +11,7 @@
 
 #include "collection/ascii_fold.h"
 #include "collection/byte_source.h"
+#include "collection/real_path.h"
 #include "collection/source_lookup.h"
 
 namespace {
@@ -19,14 +20,6 @@ std::string folded(const std::string& s) {
   std::string f = s;
   for (char& c : f) c = static_cast<char>(ascii_lower(static_cast<uint8_t>(c)));
   return f;
-}
-
-std::string real_path(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return std::string();
-  std::string s = resolved;
-  free(resolved);
-  return s;
 }
 
 // The entry of folder that component names: itself, else the first in byte
@@ -88,9 +81,7 @@ ByteSource* open_dos_path(const std::string& dir, const char* name, SourceFound*
     start = end + 1;
   }
   const std::string real = real_path(path);
-  const bool inside = !real_base.empty() && real.size() > real_base.size() &&
-                      real.compare(0, real_base.size(), real_base) == 0 &&
-                      (real_base == "/" || real[real_base.size()] == '/');
+  const bool inside = real != real_base && real_path_inside(real, real_base);
   if (found != nullptr) {
     found->entry = stored;
     found->path = path;

@@ -11,20 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "collection/real_path.h"
+
 namespace {
-
-std::string real_path(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return std::string();
-  std::string s = resolved;
-  free(resolved);
-  return s;
-}
-
-bool inside(const std::string& real, const std::string& root) {
-  if (real.size() < root.size() || real.compare(0, root.size(), root) != 0) return false;
-  return real.size() == root.size() || root == "/" || real[root.size()] == '/';
-}
 
 std::string join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
@@ -70,7 +59,7 @@ bool walk_tree(const std::string& root, TreeWalk* walk, std::string* why) {
         if (S_ISLNK(st.st_mode)) {
           const std::string target = real_path(full);
           if (target.empty() || stat(full.c_str(), &st) != 0) continue;  // dangling
-          if (!inside(target, real_root)) {
+          if (!real_path_inside(target, real_root)) {
             ++walk->links_out;
             continue;
           }

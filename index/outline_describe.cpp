@@ -75,6 +75,21 @@ struct Gather {
   }
 };
 
+// Runs scan over each line [p, eol) of the text, which gathers its comment
+// text; the first line whose text keeps any after title stripping ends it.
+template <typename Scan>
+std::string first_line_of(const char* p, const char* end, Scan scan) {
+  Gather g;
+  while (p < end) {
+    const char* eol = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
+    if (eol == nullptr) eol = end;
+    scan(p, eol, g);
+    if (g.end_line()) return g.found;
+    p = eol + (eol < end);
+  }
+  return std::string();
+}
+
 // Skips a quoted string that begins at p (its opening quote), within the line.
 const char* past_string(const char* p, const char* end, bool backslash_escapes) {
   const char quote = *p++;
@@ -85,12 +100,9 @@ const char* past_string(const char* p, const char* end, bool backslash_escapes) 
   return p < end ? p + 1 : end;
 }
 
-std::string c_like(const char* p, const char* end) {
-  Gather g;
+std::string c_like(const char* text, const char* end) {
   bool in_block = false;
-  while (p < end) {
-    const char* eol = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
-    if (eol == nullptr) eol = end;
+  return first_line_of(text, end, [&](const char* p, const char* eol, Gather& g) {
     while (p < eol) {
       if (in_block) {
         const char* close = p;
@@ -115,17 +127,11 @@ std::string c_like(const char* p, const char* end) {
         ++p;
       }
     }
-    if (g.end_line()) return g.found;
-    p = eol + (eol < end);
-  }
-  return std::string();
+  });
 }
 
-std::string assembly(const char* p, const char* end) {
-  Gather g;
-  while (p < end) {
-    const char* eol = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
-    if (eol == nullptr) eol = end;
+std::string assembly(const char* text, const char* end) {
+  return first_line_of(text, end, [&](const char* p, const char* eol, Gather& g) {
     while (p < eol) {
       if (*p == '"' || *p == '\'') {
         p = past_string(p, eol, false);
@@ -136,21 +142,15 @@ std::string assembly(const char* p, const char* end) {
         ++p;
       }
     }
-    if (g.end_line()) return g.found;
-    p = eol + (eol < end);
-  }
-  return std::string();
+  });
 }
 
-std::string pascal(const char* p, const char* end) {
-  Gather g;
+std::string pascal(const char* text, const char* end) {
   // The comment open, by the text that closes it; a directive ({$...}) is
   // read past like a comment but gives no text.
   const char* close = nullptr;
   bool directive = false;
-  while (p < end) {
-    const char* eol = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
-    if (eol == nullptr) eol = end;
+  return first_line_of(text, end, [&](const char* p, const char* eol, Gather& g) {
     while (p < eol) {
       if (close != nullptr) {
         const size_t n = strlen(close);
@@ -178,17 +178,11 @@ std::string pascal(const char* p, const char* end) {
         ++p;
       }
     }
-    if (g.end_line()) return g.found;
-    p = eol + (eol < end);
-  }
-  return std::string();
+  });
 }
 
-std::string basic_or_batch(const char* p, const char* end, bool batch) {
-  Gather g;
-  while (p < end) {
-    const char* eol = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
-    if (eol == nullptr) eol = end;
+std::string basic_or_batch(const char* text, const char* end, bool batch) {
+  return first_line_of(text, end, [&](const char* p, const char* eol, Gather& g) {
     // A statement begins the line (after a BASIC line number or a batch
     // file's @), and in BASIC also after a colon.
     bool statement = true;
@@ -228,10 +222,7 @@ std::string basic_or_batch(const char* p, const char* end, bool batch) {
         ++p;
       }
     }
-    if (g.end_line()) return g.found;
-    p = eol + (eol < end);
-  }
-  return std::string();
+  });
 }
 
 }  // namespace
