@@ -29,14 +29,14 @@ run: deps
 	@$(call build,release)
 	cd examples && ../$(BUILD_ROOT)/release/brevadok
 
+# The test presets (CMakePresets.json) hold how ctest runs; the directory is ours.
 test: build
-	ctest --test-dir $(BUILD_ROOT)/debug --output-on-failure -j $(JOBS)
+	ctest --preset debug --test-dir $(BUILD_ROOT)/debug -j $(JOBS)
 
 test-asan: deps
 	@$(call configure,asan)
 	@$(call build,asan)
-	ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(BUILD_ROOT)/asan --output-on-failure -j $(JOBS)
+	ctest --preset asan --test-dir $(BUILD_ROOT)/asan -j $(JOBS)
 
 bench: deps
 	@$(call configure,bench)

@@ -4,7 +4,8 @@ pseudo-terminal beside grep and ripgrep over the same files, warm cache, in
 one run; medians of RUNS runs and the ratios. Then how long Esc takes to
 stop a search on the collection that costs a careless search the most
 (ESC_DIR, written here: 2000 files of 4000 lines of 250 a's, searched for 71
-a's and a b, ignoring case).
+a's and a b, ignoring case), the Esc sent at three points of the part of the
+whole search, as long as it takes here, in which an Esc can still stop it.
 
   compare.py BREVADOK DIR NEEDLE ABSENT RUNS ESC_DIR
 """
@@ -52,23 +53,54 @@ def main(argv):
         print("%-14s %-3s %8.1f ms %7.1f ms %8.1f ms %9.2f %9.2f" % (what, label or "-", b, r, g,
                                                                       b / r, b / g))
     write_esc_collection(esc_dir)
+    whole = whole_esc_search_ms(binary, esc_dir, runs)
+    print("Esc collection: the whole search %.1f ms" % whole)
     # A lone Esc byte counts as the Esc key once the terminal's escape delay
     # (ESCDELAY, 25 ms by default) has passed; with 1 ms what remains is the
     # program's own share.
-    for delay in ("25", "1"):
-        os.environ["ESCDELAY"] = delay
-        stops = []
+    for delay in (25, 1):
+        os.environ["ESCDELAY"] = str(delay)
+        stops_ms = esc_stops_ms(whole, delay)
+        if not stops_ms:
+            print("Esc with ESCDELAY %d: the whole search is too short for a stop before its end"
+                  % delay)
+            continue
+        stops, late = [], 0
         for _ in range(runs):
-            # The whole search takes about 90 ms on 15 processors: every stop
-            # must come before its end.
-            for after in (20, 40, 60):
-                stops.append(pty_search.one_run(binary, esc_dir, "a" * 71 + "b", True, False,
-                                                False, after))
-        print("Esc to the status bar back (ESCDELAY %s), %d stops 20 to 60 ms into the search: "
-              "median %.1f ms, max %.1f ms" % (delay, len(stops), statistics.median(stops),
-                                               max(stops)))
+            for after in stops_ms:
+                try:
+                    stops.append(pty_search.one_run(binary, esc_dir, ESC_TEXT, True, False, False,
+                                                    after))
+                except pty_search.SearchEnded:
+                    late += 1
+        line = "Esc to the status bar back (ESCDELAY %d), %d stops %s ms into the search" % (
+            delay, len(stops), ", ".join("%.0f" % ms for ms in stops_ms))
+        if stops:
+            line += ": median %.1f ms, max %.1f ms" % (statistics.median(stops), max(stops))
+        if late:
+            line += "; %d more came after the search had ended" % late
+        print(line)
     del os.environ["ESCDELAY"]
     return 0
+
+
+ESC_TEXT = "a" * 71 + "b"
+# What an Esc needs besides the escape delay to be seen before the search
+# ends: the poll that reads it and the time the whole search varies by.
+ESC_MARGIN_MS = 15.0
+
+
+def whole_esc_search_ms(binary, directory, runs):
+    return statistics.median(pty_search.one_run(binary, directory, ESC_TEXT, True, False, True,
+                                                None) for _ in range(max(3, runs // 3)))
+
+
+def esc_stops_ms(whole, delay):
+    """Three stops spread over the part of the search in which an Esc can
+    still stop it (the files cannot be made longer: the viewer's lines bound
+    what is searched in each, the Files window the files)."""
+    room = whole - delay - ESC_MARGIN_MS
+    return [room * k / 4 for k in (1, 2, 3)] if room >= 4 else []
 
 
 def write_esc_collection(directory):

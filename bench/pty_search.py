@@ -3,7 +3,8 @@
 answers the last question of the find dialog to the moment the terminal has
 been sent the match (the needle's line in the viewer) or, without a match,
 the status bar back. Or, with --esc AFTER_MS, the time from an Esc sent
-AFTER_MS into the search to the status bar back.
+AFTER_MS into the search to the status bar back (SearchEnded when the search
+was over before that).
 
   pty_search.py BREVADOK DIR TEXT RUNS [--ignore-case] [--whole-word]
                 [--no-match] [--esc AFTER_MS]
@@ -41,13 +42,22 @@ def read_until(fd, pattern, timeout, seen=b""):
     return time.monotonic()
 
 
+class SearchEnded(Exception):
+    """The search was over before the Esc meant to stop it was sent."""
+
+
 def drain(fd):
+    """Reads what the terminal has been sent so far; returns it."""
+    seen = b""
     while select.select([fd], [], [], 0)[0]:
         try:
-            if not os.read(fd, 65536):
-                return
+            chunk = os.read(fd, 65536)
         except OSError:
-            return
+            break
+        if not chunk:
+            break
+        seen += chunk
+    return seen
 
 
 def one_run(binary, directory, text, ignore_case, whole_word, no_match, esc_after):
@@ -75,7 +85,8 @@ def one_run(binary, directory, text, ignore_case, whole_word, no_match, esc_afte
         os.write(fd, b"y" if whole_word else b"n")
         if esc_after is not None:
             time.sleep(esc_after / 1000.0)
-            drain(fd)
+            if b"Brevadok" in drain(fd):
+                raise SearchEnded("the search ended before the Esc at %g ms" % esc_after)
             started = time.monotonic()
             os.write(fd, b"\x1b")
             done = read_until(fd, b"Brevadok", 5)

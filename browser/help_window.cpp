@@ -3,13 +3,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "browser/input_dispatch.h"
+#include "browser/key_table.h"
 #include "browser/layout.h"
-#include "browser/option_keys.h"
 #include "browser/render.h"
 #include "browser/screen_clip.h"
 #include "browser/view_options.h"
-#include "index/reading_rules.h"
 #include "index/window_table.h"
 #include "screen/screen.h"
 
@@ -17,77 +19,48 @@ namespace {
 
 constexpr uint8_t HEAD_ATTR = 0x1E;  // yellow on blue: the headings
 
-struct KeyLine {
-  const char* keys;
-  const char* what;
+struct HelpLine {
+  std::string text;
+  bool head;
 };
 
-const KeyLine key_lines[] = {
-    {"Up Down", "move one line"},
-    {"PgUp PgDn", "move one page"},
-    {"Home End", "first, last"},
-    {"Left Right", "scroll sideways"},
-    {"Enter", "open"},
-    {"Esc", "back; stop a search"},
-    {"F1 F2 F3", "the three lists"},
-    {"F4", "notes"},
-    {"F", "find"},
-    {"N", "next match"},
-    {"P", "previous match"},
-    {"?", "this help"},
-    {"Alt-X F10", "quit"},
-};
-
-struct OptionLine {
-  char key;
-  const char* name;
-  const uint8_t* on;
-};
-
-const OptionLine option_lines[] = {
-    {'T', "--tabs", &view_options.tabs},
-    {'L', "--line-numbers", &view_options.line_numbers},
-    {'W', "--whole-files", &whole_files},
-    {'Q', "--quick-find", &view_options.quick_find},
-    {'M', "--messages", &view_options.messages},
-};
-
-constexpr int KEY_ROWS = int(sizeof key_lines / sizeof key_lines[0]);
-constexpr int OPTION_ROWS = int(sizeof option_lines / sizeof option_lines[0]);
-// "Keys", the keys, a blank row, "Options", the options.
-constexpr int HELP_LINES = 1 + KEY_ROWS + 1 + 1 + OPTION_ROWS;
-
-// Line i of the help, and whether it is a heading.
-bool help_line(int i, char* out, size_t size) {
-  if (i == 0) {
-    snprintf(out, size, "Keys");
-    return true;
+// The keys of the option table that the help window lists, rows with the
+// same help next to each other on one line; then each reading option with
+// its key and state.
+std::vector<HelpLine> help_lines() {
+  std::vector<HelpLine> lines{{"Keys", true}};
+  char text[80];
+  for (size_t i = 0; i < option_count;) {
+    const OptionRow& r = option_table[i++];
+    if (r.kind != OPTION_KEY || !r.in_help_window) continue;
+    std::string keys = r.key_name;
+    for (; i < option_count && option_table[i].kind == OPTION_KEY &&
+           strcmp(option_table[i].help, r.help) == 0;
+         ++i)
+      keys += std::string(" ") + option_table[i].key_name;
+    snprintf(text, sizeof text, " %-13s %s", keys.c_str(), r.help);
+    lines.push_back({text, false});
   }
-  if (i <= KEY_ROWS) {
-    const KeyLine& k = key_lines[i - 1];
-    snprintf(out, size, " %-13s %s", k.keys, k.what);
-    return false;
+  lines.push_back({"", false});
+  lines.push_back({"Options (key, state)", true});
+  for (size_t i = 0; i < option_count; ++i) {
+    const OptionRow& r = option_table[i];
+    if (r.kind != OPTION_READING || r.key == 0) continue;
+    const OptionState state = option_state(r.field);
+    char name[24];
+    if (state.value != nullptr)
+      snprintf(name, sizeof name, "%s=%d", r.name, *state.value);
+    else
+      snprintf(name, sizeof name, "%s", r.name);
+    snprintf(text, sizeof text, " %s  %-17s %s", r.key_name, name, *state.on ? "on" : "off");
+    lines.push_back({text, false});
   }
-  if (i == KEY_ROWS + 1) {
-    out[0] = '\0';
-    return false;
-  }
-  if (i == KEY_ROWS + 2) {
-    snprintf(out, size, "Options (key, state)");
-    return true;
-  }
-  const OptionLine& o = option_lines[i - KEY_ROWS - 3];
-  char name[24];
-  if (o.on == &view_options.tabs)
-    snprintf(name, sizeof name, "%s=%d", o.name, view_options.tab_width);
-  else
-    snprintf(name, sizeof name, "%s", o.name);
-  snprintf(out, size, " %c  %-17s %s", o.key, name, *o.on ? "on" : "off");
-  return false;
+  return lines;
 }
 
 // The help's frame and rows over the area of Notes, from line 'first'.
 void draw_help(int first) {
+  const std::vector<HelpLine> lines = help_lines();
   Window w = window_table[WIN_NOTES];
   w.title = "Help";
   draw_frame_record(w, true);
@@ -95,19 +68,18 @@ void draw_help(int first) {
     if (r < 1 || r >= screen_rows) continue;
     clear_cells(w.left + 1, r, w.right - 1, r, w.text_attr);
     const int i = first + (r - w.top - 1);
-    if (i >= HELP_LINES || w.inner_width < 2) continue;
-    char text[80];
-    const bool head = help_line(i, text, sizeof text);
+    if (i >= int(lines.size()) || w.inner_width < 2) continue;
     // The text starts after a blank, as in every window, and ends at the frame.
-    if (int(strlen(text)) > w.inner_width - 1) text[w.inner_width - 1] = '\0';
-    put_text(w.left + 2, r, head ? HEAD_ATTR : w.text_attr, text);
+    const std::string text = lines[size_t(i)].text.substr(0, size_t(w.inner_width - 1));
+    put_text(w.left + 2, r, lines[size_t(i)].head ? HEAD_ATTR : w.text_attr, text.c_str());
   }
 }
 
 // The first line shown after a key that scrolls, within the lines.
 int scrolled(int first, uint16_t key) {
   const int h = window_table[WIN_NOTES].inner_height < 1 ? 1 : window_table[WIN_NOTES].inner_height;
-  const int last_first = HELP_LINES - h > 0 ? HELP_LINES - h : 0;
+  const int count = int(help_lines().size());
+  const int last_first = count - h > 0 ? count - h : 0;
   switch (key) {
     case KEY_UP: --first; break;
     case KEY_DOWN: ++first; break;
@@ -129,23 +101,12 @@ bool show_help() {
     follow_screen_size();
     first = scrolled(first, 0);
     draw_help(first);
-    const uint16_t key = scr_read_key();
-    switch (key) {
-      case KEY_ESC:
-      case '?': return false;
-      case KEY_ALT_X:
-      case KEY_F10: return true;
-      case 'T':
-      case 't': toggle_tabs(); break;
-      case 'L':
-      case 'l': toggle_line_numbers(); break;
-      case 'W':
-      case 'w': toggle_whole_files(); break;
-      case 'Q':
-      case 'q': toggle_quick_find(); break;
-      case 'M':
-      case 'm': toggle_messages(); break;
-      default: first = scrolled(first, key); break;
-    }
+    const Input in = read_input();
+    // Esc and ? close the help, the quit keys quit, the option keys work.
+    const OptionField field = key_field(in.key);
+    if (in.key == KEY_ESC || field == RUN_HELP_WINDOW) return false;
+    if (field == RUN_QUIT) return true;
+    const std::vector<KeyCommand>& keys = option_keys();
+    if (!dispatch_input(in, keys.data(), keys.size())) first = scrolled(first, in.key);
   }
 }

@@ -9,9 +9,13 @@
 
 uint8_t (*dialog_resized)() = nullptr;
 
+// The next key; the dialogs give a mouse event no meaning, and it does not
+// count as a key (the first-key rule holds after it).
 static uint16_t wait_for_key() {
   scr_cursor_shape(CURSOR_NORMAL);
-  const uint16_t key = scr_read_key();
+  uint16_t key;
+  do key = scr_read_key();
+  while (key == KEY_MOUSE);
   scr_cursor_shape(CURSOR_HIDDEN);
   return key;
 }

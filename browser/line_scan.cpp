@@ -1,4 +1,4 @@
-// The scan of one viewer line for the find text, with the shared match rule.
+// The scan of one viewer line with the search's matcher.
 #include <cstring>
 
 #include "browser/search.h"
@@ -6,17 +6,17 @@
 
 namespace {
 
-// The find text as last prepared, rebuilt when the text or the options
-// have changed since.
-MatchText prepared{};
+// The matcher of the find text as last prepared, made again when the text
+// or the options have changed since.
+LiteralMatcher prepared;
 char prepared_from[80];
 int16_t prepared_len = -1;
 uint8_t prepared_case = 2, prepared_word = 2;
 
-const MatchText& current_text() {
+const Matcher& current_matcher() {
   if (prepared_len != find_len || prepared_case != case_sensitive || prepared_word != whole_word ||
       memcmp(prepared_from, find_text, size_t(find_len)) != 0) {
-    match_prepare(&prepared, find_text, size_t(find_len), !case_sensitive, whole_word);
+    prepared = LiteralMatcher(find_text, size_t(find_len), !case_sensitive, whole_word);
     memcpy(prepared_from, find_text, size_t(find_len));
     prepared_len = find_len;
     prepared_case = case_sensitive;
@@ -25,37 +25,41 @@ const MatchText& current_text() {
   return prepared;
 }
 
-}  // namespace
+bool nothing_to_find() { return find_len <= 0 || size_t(find_len) >= sizeof find_text; }
 
-const MatchText& search_match_text() { return current_text(); }
-
-int32_t find_in_line(const char* line, int32_t from) {
-  return find_in_text(line, int32_t(strlen(line)), from);
+LineMatch line_match(MatchSpan m) {
+  if (!m.found()) return {};
+  return {int32_t(m.start), int32_t(m.end)};
 }
 
-int32_t find_in_text(const char* text, int32_t len, int32_t from) {
-  if (find_len <= 0 || size_t(find_len) >= sizeof find_text) return -1;
+}  // namespace
+
+const Matcher& search_matcher() { return current_matcher(); }
+
+int32_t find_in_line(const char* line, int32_t from) {
+  return find_in_text(line, int32_t(strlen(line)), from).start;
+}
+
+LineMatch find_in_text(const char* text, int32_t len, int32_t from) {
+  if (nothing_to_find()) return {};
   if (from < 0) from = 0;
   // A position past the end of the line (its file changed on disk since the
   // last match) has nothing left to look at.
-  if (len < 0 || from > len) return -1;
+  if (len < 0 || from > len) return {};
   const auto* s = reinterpret_cast<const uint8_t*>(text);
-  const size_t at = match_find(current_text(), s, size_t(len), size_t(from), size_t(len));
-  return at == SIZE_MAX ? -1 : int32_t(at);
+  return line_match(current_matcher().find(s, size_t(len), size_t(from), size_t(len) + 1));
 }
 
-int32_t find_last_in_text(const char* text, int32_t len, int32_t before) {
-  if (find_len <= 0 || size_t(find_len) >= sizeof find_text || len < 0) return -1;
-  if (before > len) before = len;
+LineMatch find_last_in_text(const char* text, int32_t len, int32_t before) {
+  if (nothing_to_find() || len < 0 || before < 0) return {};
+  // A match may be empty at the line's end.
+  const size_t limit = before > len ? size_t(len) + 1 : size_t(before);
   const auto* s = reinterpret_cast<const uint8_t*>(text);
-  // Match after match from the start: each search goes on from the place
-  // after the last, so the whole walk reads the text once.
-  int32_t last = -1;
-  for (size_t from = 0; int64_t(from) < before;) {
-    const size_t at = match_find(current_text(), s, size_t(len), from, size_t(before));
-    if (at == SIZE_MAX) break;
-    last = int32_t(at);
-    from = at + 1;
-  }
-  return last;
+  return line_match(current_matcher().find_last(s, size_t(len), limit));
+}
+
+int32_t search_resume_col() {
+  if (search_col < 0) return 0;
+  const size_t start = size_t(search_col);
+  return int32_t(current_matcher().next_from({start, start + size_t(match_len)}));
 }

@@ -9,7 +9,7 @@ void highlight_match(uint8_t row, int32_t line) {
   const Window& v = window_table[WIN_VIEWER];
   // Character k of the line stands in column left + 2 + (k - hoffset).
   int first = v.left + 2 + (search_col - v.hoffset);
-  int last = first + find_len - 1;
+  int last = first + match_len - 1;
   if (first < v.left + 2) first = v.left + 2;
   if (last > v.right - 1) last = v.right - 1;
   if (first > last) return;

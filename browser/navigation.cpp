@@ -43,13 +43,6 @@ void on_to_head_holding(Window& w, int16_t h) {
   while (continuation(w, w.cursor) && w.cursor < w.range_end - 1) step_down_holding(w, h);
 }
 
-// The largest horizontal offset: 256 - inner_width, or in a viewer drawn by
-// the reading options as far as its widest line needs.
-int32_t hoffset_limit(int16_t index) {
-  if (index == WIN_VIEWER && viewer_rows_by_options()) return viewer_hoffset_limit();
-  return LINE_ROOM - window_table[index].inner_width;
-}
-
 void leave(int16_t index) { window_table[index].hoffset = 0; }
 
 void focus_list(int16_t target) {
@@ -58,6 +51,12 @@ void focus_list(int16_t target) {
 }
 
 }  // namespace
+
+int32_t hoffset_limit(int16_t index) {
+  if (index == WIN_VIEWER && viewer_rows_by_options()) return viewer_hoffset_limit();
+  const int32_t most = LINE_ROOM - window_table[index].inner_width;
+  return most < 0 ? 0 : most;
+}
 
 int16_t page_height(int16_t index) {
   int16_t h = window_table[index].inner_height;
@@ -220,8 +219,7 @@ void open_notes() {
 void fit_view(int16_t index) {
   Window& w = window_table[index];
   const int16_t h = page_height(index);
-  int32_t most = hoffset_limit(index);
-  if (most < 0) most = 0;
+  const int32_t most = hoffset_limit(index);
   if (w.hoffset > most) w.hoffset = most;
   if (!w.has_bar) {
     int32_t last = int32_t(w.range_end - 1);

@@ -11,6 +11,10 @@ void go_home();
 void go_end();
 void scroll_left();
 void scroll_right();
+// The largest horizontal offset of a window: 256 less its inner width (never
+// below 0), or in a viewer drawn by the reading options as far as its widest
+// line needs.
+int32_t hoffset_limit(int16_t index);
 
 void open_entry();        // Enter
 void go_back();           // Esc

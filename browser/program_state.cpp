@@ -1,6 +1,7 @@
 // One entry that puts every layer's state back to its start.
 #include "browser/program_state.h"
 
+#include "browser/input_dispatch.h"
 #include "browser/layout.h"
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"
@@ -15,6 +16,7 @@ void reset_program_state() {
   reset_search_state();
   reset_view_options();
   dialog_resized = nullptr;
+  current_input = Input{};
   viewer_return = WIN_FILES;
   notes_return = WIN_SECTIONS;
   screen_cols = 0;

@@ -8,6 +8,7 @@
 #include "browser/screen_clip.h"
 #include "browser/search.h"
 #include "browser/viewer_row.h"
+#include "browser/viewer_rows.h"
 #include "index/line_reader.h"
 #include "index/window_table.h"
 #include "screen/screen.h"
@@ -100,15 +101,32 @@ void draw_row(int16_t index, int row, int line) {
   if (index == WIN_VIEWER) highlight_match(uint8_t(row), int32_t(line));
 }
 
+// The viewer's rows as viewer_rows lays them out.
+void draw_viewer_rows() {
+  const Window& w = window_table[WIN_VIEWER];
+  ViewerRow rows[256];
+  const int count = w.bottom - w.top - 1;
+  if (count <= 0) return;
+  viewer_rows(rows, count);
+  for (int k = 0; k < count; ++k) {
+    const int r = w.top + 1 + k;
+    if (window_row(r)) draw_row(WIN_VIEWER, r, rows[k].line);
+  }
+}
+
 }  // namespace
 
 void draw_window(int16_t index) {
   if (!visible(index)) return;
   draw_frame(index);
   const Window& w = window_table[index];
-  for (int r = w.top + 1; r <= w.bottom - 1; ++r) {
-    if (!window_row(r)) continue;
-    draw_row(index, r, w.first_visible + (r - w.top - 1));
+  if (index == WIN_VIEWER) {
+    draw_viewer_rows();
+  } else {
+    for (int r = w.top + 1; r <= w.bottom - 1; ++r) {
+      if (!window_row(r)) continue;
+      draw_row(index, r, w.first_visible + (r - w.top - 1));
+    }
   }
   if (index == WIN_VIEWER && viewer_rows_by_options() && window_row(w.bottom)) draw_viewer_place();
 }

@@ -9,6 +9,10 @@ extern uint8_t whole_word;
 extern int16_t search_file;
 extern int32_t search_line;
 extern int32_t search_col;
+// After a match, the number of characters it takes from search_col on (a
+// pattern may take none): what the highlight covers and where the next
+// search goes on from. The length of the find text for a literal.
+extern int32_t match_len;
 extern uint8_t match_found;
 // A match has been found since the last find: a search that then finds
 // nothing has no more matches, rather than none (--messages).
@@ -29,17 +33,28 @@ void prev_command();
 // 'line'; does nothing when that line holds no match.
 void highlight_match(uint8_t row, int32_t line);
 
-// The first match of find_text in line at an index from 'from' on, with the
-// current options (case_sensitive, whole_word); -1 if there is none.
+// A match in a line: the index of its first character and one past its
+// last; start -1 when there is none.
+struct LineMatch {
+  int32_t start = -1;
+  int32_t end = -1;
+};
+
+// The first index at which find_text matches in line from 'from' on, with
+// the current options (case_sensitive, whole_word); -1 if there is none.
 int32_t find_in_line(const char* line, int32_t from);
-// The same in a text of len characters, which may hold NULs (a line read
-// whole).
-int32_t find_in_text(const char* text, int32_t len, int32_t from);
-// The last match in the text at an index below 'before'; -1 if none.
-int32_t find_last_in_text(const char* text, int32_t len, int32_t before);
-// The find text and options as find_in_line compares them.
-struct MatchText;
-const MatchText& search_match_text();
+// The first match in a text of len characters beginning at 'from' or after;
+// the text may hold NULs (a line read whole).
+LineMatch find_in_text(const char* text, int32_t len, int32_t from);
+// The last match in the text beginning at an index below 'before'.
+LineMatch find_last_in_text(const char* text, int32_t len, int32_t before);
+// Where search_next begins to look in the line of the position: the first
+// character after a start (search_col -1), else as the matcher goes on from
+// the match at search_col (one past its first character for the literal).
+int32_t search_resume_col();
+// The matcher of the find text and options, as find_in_text uses it.
+class Matcher;
+const Matcher& search_matcher();
 
 // The clock the search asks for a key by (nanoseconds, CLOCK_MONOTONIC),
 // and how many threads read files ahead of it (-1: as suits the machine,

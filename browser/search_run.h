@@ -1,6 +1,6 @@
 #pragma once
-// What a running search shares between its two directions (search.cpp,
-// search_back.cpp): the state of one run, the key polls and the status row.
+// What a run of the search shares between its parts (search_run.cpp) and
+// the state it is given (search.cpp): one run, the key polls, the status row.
 #include <cstdint>
 
 #include "search/read_ahead.h"
@@ -10,6 +10,7 @@
 // after each one could stand; Esc stops the search at the first such place
 // after the key was read.
 struct SearchRun {
+  bool back;  // P: the last match before the position, files in the reverse of index order
   int64_t next_poll;
   bool esc;           // Esc was read: stop at the next place a search may stop
   bool can_stop;      // a line (or a whole file) has been examined since the start

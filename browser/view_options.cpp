@@ -1,4 +1,4 @@
-// The browser's reading options and their start values.
+// The browser's reading options, their start values and where each is kept.
 #include "browser/view_options.h"
 
 #include "index/reading_rules.h"
@@ -8,4 +8,26 @@ ViewOptions view_options = {0, TAB_WIDTH_DEFAULT, 0, 0, 0};
 void reset_view_options() {
   view_options = ViewOptions{0, TAB_WIDTH_DEFAULT, 0, 0, 0};
   whole_files = 0;
+}
+
+OptionState option_state(OptionField field) {
+  switch (field) {
+    case FIELD_TABS: return {&view_options.tabs, &view_options.tab_width};
+    case FIELD_LINE_NUMBERS: return {&view_options.line_numbers, nullptr};
+    case FIELD_WHOLE_FILES: return {&whole_files, nullptr};
+    case FIELD_QUICK_FIND: return {&view_options.quick_find, nullptr};
+    case FIELD_MESSAGES: return {&view_options.messages, nullptr};
+    default: return {nullptr, nullptr};
+  }
+}
+
+void set_reading_option(const ReadingSetting& setting) {
+  const OptionState state = option_state(setting.row->field);
+  if (state.on == nullptr) return;
+  *state.on = setting.on;
+  if (state.value == nullptr) return;
+  if (setting.value >= 0)
+    *state.value = int16_t(setting.value);
+  else if (setting.on)
+    *state.value = TAB_WIDTH_DEFAULT;
 }

@@ -4,6 +4,9 @@
 // off every screen is the one the program has always drawn.
 #include <cstdint>
 
+#include "options/command_line.h"
+#include "options/option_table.h"
+
 struct ViewOptions {
   uint8_t tabs;          // the viewer shows a tab as blanks to the next tab stop
   int16_t tab_width;     // the distance of the stops, kept while tabs are off
@@ -12,10 +15,19 @@ struct ViewOptions {
   uint8_t messages;      // a search says when it finds nothing; a hit is scrolled into view
 };
 
-constexpr int16_t TAB_WIDTH_DEFAULT = 8;
-constexpr int16_t TAB_WIDTH_MAX = 64;
-
 extern ViewOptions view_options;
 
 // Puts every option back to off (tests, fuzzers; the whole-files rule too).
 void reset_view_options();
+
+// Where a reading option's state is kept (the option table's field): on or
+// off, and its value if it takes one (else null). Null for any other field.
+struct OptionState {
+  uint8_t* on;
+  int16_t* value;
+};
+OptionState option_state(OptionField field);
+
+// Sets one reading option as the command line gave it: a value given is
+// kept; the option named without one takes its default.
+void set_reading_option(const ReadingSetting& setting);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "browser/navigation.h"
 #include "browser/screen_clip.h"
 #include "browser/search.h"
 #include "browser/view_options.h"
@@ -50,7 +51,7 @@ void draw_gutter(int row, int32_t line, const char* text) {
 void highlight(int row, int32_t line, const char* text, int32_t len) {
   if (!match_found || search_file != viewer_file || search_line != line || find_len <= 0) return;
   if (search_col < 0 || search_col > len) return;
-  const int32_t end = search_col + find_len > len ? len : search_col + find_len;
+  const int32_t end = search_col + match_len > len ? len : search_col + match_len;
   const int64_t hoffset = window_table[WIN_VIEWER].hoffset;
   int64_t first = text_left() + (shown_column(text, len, search_col) - hoffset);
   int64_t last = text_left() + (shown_column(text, len, end) - hoffset) - 1;
@@ -165,7 +166,7 @@ void show_match_columns() {
   const char* text = v.lines[search_line];
   const int32_t len = viewer_line_length(search_line);
   if (search_col < 0 || search_col > len) return;
-  const int32_t end = search_col + find_len > len ? len : search_col + find_len;
+  const int32_t end = search_col + match_len > len ? len : search_col + match_len;
   const int64_t first = shown_column(text, len, search_col), last = shown_column(text, len, end);
   const int64_t cells = viewer_text_cells();
   if (first >= v.hoffset && last <= v.hoffset + cells) return;
@@ -175,7 +176,7 @@ void show_match_columns() {
   h = (h + SCROLL_STEP - 1) / SCROLL_STEP * SCROLL_STEP;
   if (h > first) h = first - first % SCROLL_STEP;
   if (h < 0) h = 0;
-  const int64_t most = viewer_rows_by_options() ? viewer_hoffset_limit() : 256 - v.inner_width;
-  if (h > most) h = most < 0 ? 0 : most;
+  const int64_t most = hoffset_limit(WIN_VIEWER);
+  if (h > most) h = most;
   v.hoffset = int32_t(h);
 }

@@ -29,12 +29,21 @@ add_custom_command(OUTPUT ${generated}/changelog.gz
   COMMAND ${GZIP} -9nkf ${generated}/changelog
   DEPENDS ${CMAKE_SOURCE_DIR}/NEWS.md ${CMAKE_SOURCE_DIR}/packaging/news-to-changelog
   VERBATIM)
-add_custom_target(brevadok_docs ALL DEPENDS ${generated}/brevadok.1.gz ${generated}/changelog.gz)
+# The bash completion, its words taken from the option table at build time.
+add_executable(brevadok_completion_words packaging/completion_words.cpp)
+target_link_libraries(brevadok_completion_words PRIVATE brevadok_options)
+add_custom_command(OUTPUT ${generated}/brevadok.bash
+  COMMAND brevadok_completion_words ${CMAKE_SOURCE_DIR}/packaging/brevadok.bash.in
+    ${generated}/brevadok.bash
+  DEPENDS brevadok_completion_words ${CMAKE_SOURCE_DIR}/packaging/brevadok.bash.in
+  VERBATIM)
+add_custom_target(brevadok_docs ALL
+  DEPENDS ${generated}/brevadok.1.gz ${generated}/changelog.gz ${generated}/brevadok.bash)
 
 install(TARGETS brevadok RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${generated}/brevadok.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES packaging/brevadok.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+install(FILES ${generated}/brevadok.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME brevadok)
 
 # The source tarball: the committed tree (HEAD) as git has it.

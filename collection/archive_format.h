@@ -82,6 +82,10 @@ struct ArchiveOps {
   // loaded (a sentence naming it, with the loader's message); null if it
   // was loaded.
   const char* (*library_error)();
+  // The format's names lost their case on the way in (DOS tools stored
+  // capitals, later ones and the libraries give lower case), so that a name
+  // found only without regard to case tells nothing.
+  bool names_folded;
   // The names list gives are as the archive stores them, UTF-8 as a rule
   // (tar, 7z): the look-up maps them to code page 437 to compare them with
   // the index's. False where the format maps them itself (ZIP) or stores

@@ -376,7 +376,8 @@ ByteSource* archive_open_source(const char* given, ArchiveHit* hit) {
   }
   if (hit != nullptr) {
     hit->named = true;
-    hit->folded = compare(name, length, *found, false) != 0;
+    hit->folded =
+        !collection_archive->ops->names_folded && compare(name, length, *found, false) != 0;
     hit->is_file = found->kind == MEMBER_FILE;
     hit->entry.assign(found->name, found->length);
   }

@@ -42,6 +42,9 @@ void archive_close_collection();
 // whether it matched only without regard to case, and whether it is a file.
 struct ArchiveHit {
   bool named = false;  // a member of the name, in some case, is there
+  // Matched only without regard to case, in a format that keeps its names'
+  // case (in one whose names were folded on the way in, as LZH's, the case
+  // tells nothing and this stays false).
   bool folded = false;
   bool is_file = false;
   std::string entry;

@@ -26,6 +26,9 @@
 namespace {
 
 std::string collection_dir;  // empty: the index file was named without a directory
+// The collection was named as its directory: its files are looked up there
+// alone, never in the current directory.
+bool own_folder_only = false;
 std::string index_failure;
 std::string index_shown;  // the index as the last open_index_bytes opened it
 std::string index_entry;  // its name in its directory (a collection in a directory)
@@ -185,6 +188,7 @@ ByteSource* open_in(DirListing& listing, const std::string& dir, const char* nam
 // A path as DOS wrote it, looked for as a plain name is: in the current
 // directory, then in the index file's.
 ByteSource* open_dos_path_found(const char* name, SourceFound* found) {
+  if (own_folder_only) return open_dos_path(collection_dir, name, found);
   SourceFound first;
   if (ByteSource* file = open_dos_path("", name, found != nullptr ? &first : nullptr)) {
     if (found != nullptr) *found = first;
@@ -223,8 +227,8 @@ bool choose_dir_index(const std::string& dir, std::string* chosen) {
     index_failure = strerror(errno);
     return false;
   }
-  std::string korvelta, ndx;
-  int ndx_count = 0;
+  std::string korvelta;
+  std::vector<std::string> ndx;
   while (dirent* entry = readdir(d)) {
     const std::string name = entry->d_name;
     const std::string key = folded(entry->d_name);
@@ -235,8 +239,7 @@ bool choose_dir_index(const std::string& dir, std::string* chosen) {
     if (wanted) {
       if (korvelta.empty() || name < korvelta) korvelta = name;
     } else {
-      ++ndx_count;
-      ndx = name;
+      ndx.push_back(name);
     }
   }
   closedir(d);
@@ -244,12 +247,17 @@ bool choose_dir_index(const std::string& dir, std::string* chosen) {
     *chosen = korvelta;
     return true;
   }
-  if (ndx_count == 1) {
-    *chosen = ndx;
+  if (ndx.size() == 1) {
+    *chosen = ndx[0];
     return true;
   }
   index_failure = "no KORVELTA.NDX or single .NDX in " + dir;
-  if (ndx_count > 1) index_failure += " (" + std::to_string(ndx_count) + " .NDX files)";
+  if (ndx.size() > 1) {
+    std::sort(ndx.begin(), ndx.end());
+    index_failure += " (" + std::to_string(ndx.size()) + " .NDX files:";
+    for (size_t i = 0; i < ndx.size(); ++i) index_failure += (i == 0 ? " " : ", ") + ndx[i];
+    index_failure += ")";
+  }
   return false;
 }
 
@@ -282,6 +290,7 @@ ByteSource* open_index_bytes(const char* index_name) {
     path = join(path, chosen);
     index_shown = path;
   }
+  const bool named_as_directory = path != index_name;
   bool is_archive = false;
   std::string member;
   ByteSource* index = archive_open_index(path.c_str(), &is_archive, &index_failure, &member);
@@ -298,6 +307,7 @@ ByteSource* open_index_bytes(const char* index_name) {
     return index;
   }
   set_collection_dir(path.c_str());
+  own_folder_only = named_as_directory;
   ByteSource* file = byte_source_open_file(path.c_str());
   if (file == nullptr) index_failure = path + ": " + open_failure(path.c_str());
   return file;
@@ -312,6 +322,7 @@ const std::string& index_display_name() { return index_shown; }
 void set_collection_dir(const char* index_name) {
   close_tree_collection();
   archive_close_collection();
+  own_folder_only = false;
   const char* slash = strrchr(index_name, '/');
   index_entry = slash == nullptr ? index_name : slash + 1;
   if (slash == nullptr) {
@@ -350,6 +361,7 @@ ByteSource* open_source_found(const char* name, SourceFound* found) {
     return member;
   }
   if (dos_path) return open_dos_path_found(name, found);
+  if (own_folder_only) return open_in(listings[1], collection_dir, name, found);
   SourceFound first;
   if (ByteSource* file = open_in(listings[0], "", name, found != nullptr ? &first : nullptr)) {
     if (found != nullptr) *found = first;

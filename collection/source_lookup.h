@@ -1,7 +1,8 @@
 #pragma once
 // Where the index and the source files named by it are found. In a
-// directory: the current directory first, then the index file's own
-// directory; in each, the name as given and then the one entry whose name
+// directory: for an index file named by its path, the current directory
+// first, then the index file's own directory; for a collection named as its
+// directory, that directory alone; in each, the name as given and then the one entry whose name
 // matches without regard to case. In an archive: the members in the index
 // member's folder, looked up the same way (collection/archive_lookup.h).
 #include <cstdint>

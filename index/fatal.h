@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Called with the exit code instead of ending the process when set; a hook
 // that returns still ends the process.
@@ -17,6 +18,9 @@ extern void* (*alloc_hook)(size_t size);
 extern FILE* fatal_output;
 // Where the second line saying why goes (null: nowhere; fuzzers).
 extern FILE* fatal_reason_output;
+// The name in a message and the reason as they are written to a stream
+// (names from the file system, made safe for a terminal); null: as they are.
+extern std::string (*fatal_text_shown)(const char* text, FILE* to);
 
 // Prints message (a complete line) on fatal_output and ends with code 255.
 [[noreturn]] void fatal_error(const char* message);
@@ -25,6 +29,8 @@ extern FILE* fatal_reason_output;
 // The same, followed on fatal_reason_output (standard error) by a second
 // line that says why ("brevadok: " and why; nothing when why is empty).
 [[noreturn]] void fatal_error_why(const char* format, const char* arg, const char* why);
+// A message of our own (no name in it) and why.
+[[noreturn]] void fatal_error_because(const char* message, const char* why);
 [[noreturn]] void fatal_exit(int code);
 
 // The last message fatal_error printed (cut to fit) and its reason, for

@@ -129,7 +129,7 @@ void Loader::end_of_file() const {
       break;
   }
   std::string why = index_display_name() + ": " + where + what;
-  fatal_error_why("%s", "Error: unexpected end of file\n", why.c_str());
+  fatal_error_because("Error: unexpected end of file\n", why.c_str());
 }
 
 char* copy_text(const char* text, size_t length) {

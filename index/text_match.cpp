@@ -132,3 +132,49 @@ size_t match_find(const MatchText& m, const uint8_t* s, size_t len, size_t from,
   }
   return SIZE_MAX;
 }
+
+bool match_text_holds_line_end(const MatchText& m) {
+  return memchr(m.text, '\r', m.n) != nullptr || memchr(m.text, '\n', m.n) != nullptr;
+}
+
+MatchSpan Matcher::find_last(const uint8_t* s, size_t len, size_t before) const {
+  MatchSpan last;
+  for (size_t from = 0; from < before && from <= len;) {
+    const MatchSpan m = find(s, len, from, before);
+    if (!m.found()) break;
+    last = m;
+    from = next_from(m);
+  }
+  return last;
+}
+
+LiteralMatcher::LiteralMatcher() : LiteralMatcher("", 0, false, false) {}
+
+LiteralMatcher::LiteralMatcher(const char* text, size_t n, bool ignore_case, bool whole_word) {
+  match_prepare(&text_, text, n, ignore_case, whole_word);
+  loose_ = text_;
+  loose_.whole_word = false;
+}
+
+MatchSpan LiteralMatcher::find(const uint8_t* s, size_t len, size_t from, size_t to) const {
+  const size_t p = match_find(text_, s, len, from, to);
+  if (p == SIZE_MAX) return {};
+  return {p, p + text_.n};
+}
+
+MatchRequired LiteralMatcher::required() const {
+  if (text_.n == 0) return {true, nullptr, 0};
+  return {true, &loose_, 1};
+}
+
+bool match_required_in(const MatchRequired& r, const uint8_t* s, size_t len, size_t from,
+                       size_t to) {
+  if (!r.known) return true;
+  for (size_t i = 0; i < r.count; ++i) {
+    const MatchText& t = r.any_of[i];
+    if (t.n == 0) return true;
+    if (match_text_holds_line_end(t)) continue;
+    if (match_find(t, s, len, from, to) != SIZE_MAX) return true;
+  }
+  return false;
+}

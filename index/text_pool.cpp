@@ -83,19 +83,17 @@ char* pool_alloc_text(size_t size) {
   return reinterpret_cast<char*>(block + 1);
 }
 
-bool pool_may_contain(const char* text, size_t n, bool ignore_case) {
+bool pool_may_contain(const Matcher& m) {
   if (current == nullptr && large_blocks == nullptr) return false;
-  MatchText m;
-  if (n > sizeof m.text) return true;  // longer than any find text: not proved absent
-  match_prepare(&m, text, n, ignore_case, false);
+  const MatchRequired required = m.required();
   for (LargeBlock* b = large_blocks; b != nullptr; b = b->next) {
     const auto* data = reinterpret_cast<const uint8_t*>(b + 1);
-    if (match_find(m, data, b->size, 0, b->size) != SIZE_MAX) return true;
+    if (match_required_in(required, data, b->size, 0, b->size)) return true;
   }
   if (current == nullptr) return false;
   for (Chunk* c = first_chunk;; c = c->next) {
     const auto* data = reinterpret_cast<const uint8_t*>(c->data);
-    if (match_find(m, data, c->used, 0, c->used) != SIZE_MAX) return true;
+    if (match_required_in(required, data, c->used, 0, c->used)) return true;
     if (c == current) return false;
   }
 }

@@ -13,10 +13,12 @@ char* pool_alloc(uint16_t size);
 // from the chunks, large ones from the heap one by one (given back with the
 // rest). Null when memory runs out.
 char* pool_alloc_text(size_t size);
-// False only when no block handed out since the last release holds the n
-// bytes of text (n >= 1) anywhere, ignoring case: with A to Z and a to z
-// taken as equal. True may also come from bytes of blocks released before.
-bool pool_may_contain(const char* text, size_t n, bool ignore_case);
+// False only when no block handed out since the last release holds
+// anywhere what every match of m must contain (m.required(): one of its
+// literals, each with its case rule). True may also come from bytes of
+// blocks released before.
+class Matcher;
+bool pool_may_contain(const Matcher& m);
 // Releases every block handed out; the chunks stay for the next file.
 void pool_release_all();
 // Gives the chunks back to the heap as well (tests, fuzzers).

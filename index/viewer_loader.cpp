@@ -31,6 +31,11 @@ char** room_of = nullptr;
 int32_t* lengths = nullptr;
 int32_t lengths_room = 0;
 
+// Which stored lines are full pieces of a line that goes on in the next
+// one (a file read in pieces holds at most max_lines of them).
+constexpr int32_t PIECE_BITS = 4096;
+uint8_t goes_on[PIECE_BITS / 8];
+
 // The heap through the allocation seam, so that tests can make it fail.
 void* heap_block(size_t size) { return alloc_hook != nullptr ? alloc_hook(size) : malloc(size); }
 
@@ -111,10 +116,15 @@ void release_viewer_lines() {
   pool_release_all();
   window_table[WIN_VIEWER].count = 0;
   loaded_whole = false;
+  memset(goes_on, 0, sizeof goes_on);
   ++viewer_generation;
 }
 
 bool viewer_read_whole() { return loaded_whole; }
+
+bool viewer_line_goes_on(int32_t i) {
+  return i >= 0 && i < PIECE_BITS && (goes_on[i / 8] >> (i % 8) & 1) != 0;
+}
 
 int32_t viewer_line_length(int32_t i) {
   if (loaded_whole) return lengths[i];
@@ -125,6 +135,13 @@ bool is_viewer_marker(const char* line) {
   return line == truncated_marker || line == not_found_marker || line == damaged_marker;
 }
 
+bool viewer_line_matched(const char* line) { return line != damaged_marker; }
+
+bool viewer_damaged() {
+  const Window& v = window_table[WIN_VIEWER];
+  return v.count > 0 && v.lines[v.count - 1] == damaged_marker;
+}
+
 int32_t viewer_text_lines() {
   const Window& v = window_table[WIN_VIEWER];
   if (v.count == 0) return 0;
@@ -132,9 +149,7 @@ int32_t viewer_text_lines() {
   return is_viewer_marker(last) ? v.count - 1 : v.count;
 }
 
-bool viewer_lines_may_contain(const char* text, int16_t n, bool ignore_case) {
-  return n > 0 && pool_may_contain(text, size_t(n), ignore_case);
-}
+bool viewer_lines_may_contain(const Matcher& m) { return pool_may_contain(m); }
 
 void reset_viewer_state() {
   memset(viewer_name, 0, sizeof viewer_name);
@@ -217,6 +232,8 @@ bool load_viewer_text(ByteSource* bytes) {
       memcpy(text, line, length);
       text[length] = '\0';
       viewer.lines[viewer.count] = text;
+      if (length == sizeof line_buffer - 1 && viewer.count < PIECE_BITS)
+        goes_on[viewer.count / 8] = uint8_t(goes_on[viewer.count / 8] | 1 << viewer.count % 8);
     }
     ++viewer.count;
     if (viewer.count == keep) {

@@ -14,6 +14,14 @@ extern char damaged_marker[];
 // True for the marker lines, which stand in the viewer by identity: never
 // part of the file's text.
 bool is_viewer_marker(const char* line);
+// Whether the find, next and previous commands and --grep match a viewer
+// line: every line but the damaged member's marker, which is this program's
+// word about the file, not its text (the not-found and truncated markers
+// are matched as the viewer has always shown them).
+bool viewer_line_matched(const char* line);
+// Whether the viewer's file is a damaged archive member (its lines end
+// where the damage was found, then the marker).
+bool viewer_damaged();
 
 // The lines the viewer keeps of a file, the truncated marker after them,
 // and the longest raw line (a CR included) that is always one stored line,
@@ -41,14 +49,18 @@ bool load_viewer_text(ByteSource* bytes);
 void file_line_name(int16_t file_line, char name[13]);
 
 // False only when no line that load_viewer_file stored for the file in the
-// viewer contains the n bytes of text (n >= 1), ignoring case: with A to Z
-// and a to z taken as equal. The marker lines are not looked at. Lets a
-// search pass over a file without a match in one scan.
-bool viewer_lines_may_contain(const char* text, int16_t n, bool ignore_case);
+// viewer contains what every match of m must contain (m.required()). The
+// marker lines are not looked at. Lets a search pass over a file without a
+// match in one scan.
+class Matcher;
+bool viewer_lines_may_contain(const Matcher& m);
 
 // The length of viewer line i (0 <= i < count): as stored when the file was
 // read whole (a NUL may stand inside it), else up to its NUL.
 int32_t viewer_line_length(int32_t i);
+// Whether viewer line i is a full 255-character piece of a file line that
+// the next viewer line goes on with; never for a file read whole.
+bool viewer_line_goes_on(int32_t i);
 // Whether the lines the viewer holds were read whole (reading_rules.h).
 bool viewer_read_whole();
 // The lines of the file itself: the viewer's lines less a marker line.

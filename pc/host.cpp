@@ -5,7 +5,8 @@ namespace pc {
 
 Host* current_host = nullptr;
 
-int Host::run_program(const char* const* /*argv*/, std::string* error) {
+int Host::run_program(const char* const* /*argv*/, const char* const* /*leftovers*/,
+                      std::string* error) {
   *error = "no terminal to give to it";
   return -1;
 }

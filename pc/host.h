@@ -57,8 +57,11 @@ class Host {
   // to it, as a suspend gives them away, and takes them again when it has
   // ended; the screen is shown anew. Returns its wait status, or -1 with
   // *error set when it could not be run. A host with nothing to give runs
-  // nothing.
-  virtual int run_program(const char* const* argv, std::string* error);
+  // nothing. leftovers (null, or a list that ends with null: a file, then
+  // its folder) are removed if this process ends while the program runs,
+  // whatever ends it.
+  virtual int run_program(const char* const* argv, const char* const* leftovers,
+                          std::string* error);
 };
 
 // The host in use; int86 calls it. Null until a host is installed. Inline:

@@ -3,6 +3,7 @@
 
 #include "pc/host.h"
 #include "pc/memory.h"
+#include "pc/mouse.h"
 
 namespace pc {
 
@@ -141,6 +142,7 @@ void int86(uint8_t n, Regs& r) {
     case 0x16: keyboard_service(r); break;
     case 0x21: dos_service(r); break;
     case 0x2F: multiplex_service(r); break;
+    case 0x33: mouse_service(r); break;
     case 0x15:
       if (r.ax == 0x1000) release(0x15);
       break;

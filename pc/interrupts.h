@@ -2,8 +2,9 @@
 // The one entry into the PC's services: INT n with a register block.
 // Implemented: INT 10h AH=00h/01h/02h/03h/FEh, INT 16h AH=00h/01h,
 // INT 21h AX=2B01h, AH=30h, AX=EE01h, INT 2Fh AX=160Ah/1680h, INT 15h AX=1000h,
-// INT 28h and INT 7Ah BX=000Ah. Registers a service does not return keep their
-// values; other calls change nothing.
+// INT 28h, INT 33h AX=0000h/0003h/00E0h (pc/mouse.h) and INT 7Ah BX=000Ah.
+// Registers a service does not return keep their values; other calls change
+// nothing.
 #include <cstdint>
 
 #include "pc/registers.h"

@@ -144,6 +144,10 @@ constexpr uint16_t KEY_DEL = 0x5300;
 // has changed, and the BIOS geometry shows the new size from then on.
 constexpr uint16_t KEY_RESIZE = 0xFF00;
 
+// No keyboard has scan code FEh either: the host gives it for each mouse
+// event, at its place among the keys; scr_read_mouse then tells what it was.
+constexpr uint16_t KEY_MOUSE = 0xFE00;
+
 constexpr int16_t CURSOR_HIDDEN = 0;
 constexpr int16_t CURSOR_NORMAL = 1;
 constexpr int16_t CURSOR_HALF = 2;
@@ -158,6 +162,33 @@ void scr_goto(uint8_t col, uint8_t row);
 void scr_set_cursor(uint8_t first, uint8_t last);
 void scr_get_cursor(uint8_t* first, uint8_t* last);
 void scr_cursor_shape(int16_t shape);
+
+// ---- Mouse -------------------------------------------------------------------
+
+// What a mouse event was: any of these bits.
+constexpr uint16_t MOUSE_EVENT_MOVED = 0x0001;
+constexpr uint16_t MOUSE_EVENT_LEFT_DOWN = 0x0002;
+constexpr uint16_t MOUSE_EVENT_LEFT_UP = 0x0004;
+constexpr uint16_t MOUSE_EVENT_RIGHT_DOWN = 0x0008;
+constexpr uint16_t MOUSE_EVENT_RIGHT_UP = 0x0010;
+constexpr uint16_t MOUSE_EVENT_MIDDLE_DOWN = 0x0020;
+constexpr uint16_t MOUSE_EVENT_MIDDLE_UP = 0x0040;
+constexpr uint16_t MOUSE_EVENT_WHEEL = 0x0080;
+// The buttons held.
+constexpr uint8_t MOUSE_BUTTON_LEFT = 0x01;
+constexpr uint8_t MOUSE_BUTTON_RIGHT = 0x02;
+constexpr uint8_t MOUSE_BUTTON_MIDDLE = 0x04;
+
+struct ScrMouse {
+  uint16_t events;  // MOUSE_EVENT_ bits
+  uint8_t buttons;  // MOUSE_BUTTON_ bits held after it
+  int8_t wheel;     // steps: negative up, positive down
+  uint16_t col;     // the cell, from 1
+  uint16_t row;
+};
+
+// The event of the last KEY_MOUSE read (INT 33h).
+void scr_read_mouse(ScrMouse* mouse);
 
 // Puts the library's globals (the saved video state, the current attribute,
 // the multitasker kind, the poll counter) back to their start values.

@@ -39,6 +39,7 @@ uint16_t hardware_segment() {
 
 ScriptHost::ScriptHost(int cols, int rows, uint8_t mode) {
   clear_memory();
+  mouse_reset();
   set_host(this);
   logging = true;
   poke(BIOS_DATA_SEG, BDA_VIDEO_MODE, mode);
@@ -77,6 +78,11 @@ void ScriptHost::push_key(uint16_t code, int hold_polls) {
 
 void ScriptHost::push_raw(uint8_t scan, uint8_t ch, int hold_polls) {
   keys_.push_back(Pending{BiosKey{scan, ch}, hold_polls < 0 ? 0 : hold_polls});
+}
+
+void ScriptHost::push_mouse(const MouseEvent& event, int hold_polls) {
+  push_raw(MOUSE_SCAN, 0, hold_polls);
+  keys_.back().mouse = event;
 }
 
 void ScriptHost::push_text(const char* text) {
@@ -149,6 +155,7 @@ BiosKey ScriptHost::take_key() {
   const Pending taken = keys_.front();
   keys_.pop_front();
   if (taken.cols > 0) set_bios_geometry(taken.cols, taken.rows);
+  if (taken.key.scan == MOUSE_SCAN && taken.key.ch == 0) mouse_event_taken(taken.mouse);
   return taken.key;
 }
 
@@ -158,10 +165,14 @@ uint16_t ScriptHost::desqview_shadow_segment(uint16_t /*seg*/) { return shadow_s
 
 void ScriptHost::service_called(uint8_t n, const Regs& in) { log.push_back(ServiceCall{n, in}); }
 
-int ScriptHost::run_program(const char* const* argv, std::string* error) {
+int ScriptHost::run_program(const char* const* argv, const char* const* leftovers,
+                            std::string* error) {
   std::vector<std::string> args;
   for (const char* const* a = argv; *a != nullptr; ++a) args.emplace_back(*a);
   programs_run.push_back(args);
+  std::vector<std::string> paths;
+  for (const char* const* p = leftovers; p != nullptr && *p != nullptr; ++p) paths.emplace_back(*p);
+  leftovers_given.push_back(paths);
   if (run_hook != nullptr) run_hook(args);
   if (program_status == -1) *error = program_error;
   return program_status;

@@ -1,7 +1,7 @@
 #pragma once
-// The script host: a screen of any size and mode, a queue of keys, a log of
-// the services called and configurable multitasker answers. Used by every
-// screen test, the benchmarks and the fuzzers.
+// The script host: a screen of any size and mode, a queue of keys and mouse
+// events, a log of the services called and configurable multitasker
+// answers. Used by every screen test, the benchmarks and the fuzzers.
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/mouse.h"
 #include "pc/registers.h"
 
 namespace pc {
@@ -45,6 +46,9 @@ class ScriptHost : public Host {
   void push_key(uint16_t code, int hold_polls = 0);
   void push_raw(uint8_t scan, uint8_t ch, int hold_polls = 0);
   void push_text(const char* text);  // each character as a key
+  // Queues a mouse event as a terminal's report gives it: its key
+  // (MOUSE_SCAN), whose taking makes it the mouse driver's state.
+  void push_mouse(const MouseEvent& event, int hold_polls = 0);
   size_t keys_left() const { return keys_.size(); }
 
   // Multitasker answers.
@@ -82,7 +86,9 @@ class ScriptHost : public Host {
   // run_program records each command it is given and answers with
   // program_status (and program_error when that is -1); run_hook, when
   // set, runs first, as the program would (it may change files).
-  int run_program(const char* const* argv, std::string* error) override;
+  int run_program(const char* const* argv, const char* const* leftovers,
+                  std::string* error) override;
+  std::vector<std::vector<std::string>> leftovers_given;
   std::vector<std::vector<std::string>> programs_run;
   int program_status = 0;
   std::string program_error;
@@ -93,6 +99,7 @@ class ScriptHost : public Host {
     BiosKey key;
     int hold;
     int cols = 0, rows = 0;  // a resize key's size; 0: no size
+    MouseEvent mouse{};      // a mouse key's event
   };
   std::deque<Pending> keys_;
   long empty_polls_ = 0;

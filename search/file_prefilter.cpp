@@ -117,50 +117,66 @@ void shape_feed(TextShape* sh, const KeptText& kept, const uint8_t* d, size_t si
 
 namespace {
 
-bool holds_line_end(const MatchText& text) {
-  return memchr(text.text, '\r', text.n) != nullptr || memchr(text.text, '\n', text.n) != nullptr;
+// The longest of the required literals that a stored line can hold; 0 if
+// there is none.
+size_t longest_required(const MatchRequired& r) {
+  size_t longest = 0;
+  for (size_t i = 0; i < r.count; ++i) {
+    const MatchText& t = r.any_of[i];
+    if (!match_text_holds_line_end(t) && match_text_length(t) > longest)
+      longest = match_text_length(t);
+  }
+  return longest;
 }
 
 }  // namespace
 
-PrefilterVerdict prefilter_feed(Prefilter* p, const KeptText& kept, const MatchText& text,
+PrefilterVerdict prefilter_feed(Prefilter* p, const KeptText& kept, const Matcher& m,
                                 const uint8_t* data, size_t size, bool at_end) {
   TextShape& sh = p->shape;
   shape_feed(&sh, kept, data, size, at_end);
   if (sh.dirty) return PREFILTER_UNSURE;
-  // A stored line never holds a CR or a line feed.
-  if (text.n == 0 || holds_line_end(text)) {
-    if (!sh.done) return PREFILTER_MORE;
-  } else {
-    // The bytes known to be clean and kept; a place is tried once the byte
-    // after the text is known too (or there is none).
-    const size_t known = sh.done ? sh.end : sh.scanned;
-    const size_t to = sh.done ? known : (known > text.n ? known - text.n : 0);
-    if (to > p->searched) {
-      if (match_find(text, data, known, p->searched, to) != SIZE_MAX) return PREFILTER_MATCH;
-      p->searched = to;
+  // A matcher that cannot match the bytes: only what every match must
+  // contain can tell, and only that no match is there.
+  const bool exact = m.finds_in_bytes();
+  const MatchRequired required = m.required();
+  if (!exact && !required.known) return PREFILTER_UNSURE;
+  // The bytes known to be clean and kept; a place is tried once the byte
+  // after the longest match there is known too (or there is none).
+  const size_t known = sh.done ? sh.end : sh.scanned;
+  const size_t reach = exact ? m.longest_match() : longest_required(required);
+  const size_t to = sh.done ? known : (known > reach ? known - reach : 0);
+  if (to > p->searched) {
+    if (exact) {
+      if (m.find(data, known, p->searched, to).found()) return PREFILTER_MATCH;
+    } else if (match_required_in(required, data, known, p->searched, to)) {
+      return PREFILTER_UNSURE;
     }
-    if (!sh.done) return PREFILTER_MORE;
+    p->searched = to;
   }
+  if (!sh.done) return PREFILTER_MORE;
   // The marker after the last kept line is searched like a line.
   if (sh.full) {
     const auto* marker = reinterpret_cast<const uint8_t*>(kept.marker);
     const size_t len = strlen(kept.marker);
-    if (match_find(text, marker, len, 0, len) != SIZE_MAX) return PREFILTER_MATCH;
+    if (m.find(marker, len, 0, len + 1).found()) return PREFILTER_MATCH;
   }
   return PREFILTER_NONE;
 }
 
-PrefilterVerdict prefilter_loose(ByteSource* source, const KeptText& kept, const MatchText& text,
+PrefilterVerdict prefilter_loose(ByteSource* source, const KeptText& kept, const Matcher& m,
                                  char* buffer, size_t size, const std::atomic<bool>& stop) {
-  if (text.n == 0 || holds_line_end(text)) return PREFILTER_NONE;
-  MatchText loose = text;
-  loose.whole_word = false;
+  const MatchRequired required = m.required();
+  if (!required.known) return PREFILTER_UNSURE;
+  // The longest literal a stored line can hold, less one: a match may begin
+  // in the bytes of the last read.
+  const size_t longest = longest_required(required);
+  if (longest == 0) return PREFILTER_NONE;
+  const size_t overlap = longest - 1;
   // Whether a file this long has the marker is not known here.
   const auto* marker = reinterpret_cast<const uint8_t*>(kept.marker);
-  if (match_find(loose, marker, strlen(kept.marker), 0, strlen(kept.marker)) != SIZE_MAX)
-    return PREFILTER_UNSURE;
-  const size_t overlap = text.n - 1;  // a match may begin in the bytes of the last read
+  const size_t marker_len = strlen(kept.marker);
+  if (match_required_in(required, marker, marker_len, 0, marker_len)) return PREFILTER_UNSURE;
   auto* hay = reinterpret_cast<uint8_t*>(buffer);
   size_t have = 0;
   // The viewer keeps at most kept.lines lines, each of at most
@@ -191,7 +207,7 @@ PrefilterVerdict prefilter_loose(ByteSource* source, const KeptText& kept, const
       hay[out++] = in[i];
       ++taken;
     }
-    if (match_find(loose, hay, out, 0, out) != SIZE_MAX) return PREFILTER_UNSURE;
+    if (match_required_in(required, hay, out, 0, out)) return PREFILTER_UNSURE;
     if (eof != nullptr || taken >= KEPT_BYTES) return PREFILTER_NONE;
     have = out;
   }

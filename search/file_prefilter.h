@@ -1,13 +1,15 @@
 #pragma once
 // Telling from a source file's raw bytes whether any line the viewer loader
-// would store for it can hold the find text, without storing the lines. The
-// proof covers the common clean file: no NUL, no Ctrl-Z, every CR part of a
-// CR LF, every line shorter than 255 bytes. There the stored lines are the
-// bytes between the line feeds (a CR LF's CR dropped), so the text is in a
-// stored line exactly when it is in the bytes, whole words and case folding
-// included. Any other file gets a looser look that can only tell that the
-// text is in none of its lines; what neither tells is left to the loader
-// and the line scan.
+// would store for it holds a match, without storing the lines. The proof
+// covers the common clean file: no NUL, no Ctrl-Z, every CR part of a CR LF,
+// every line shorter than 255 bytes. There the stored lines are the bytes
+// between the line feeds (a CR LF's CR dropped), so a matcher that finds in
+// bytes (a literal without a line end) matches a stored line exactly when it
+// matches the bytes, whole words and case folding included; for any other
+// matcher only the absence of what every match must contain is proved. Any
+// other file gets a looser look that can only tell that none of its lines
+// holds what every match must contain; what neither tells is left to the
+// loader and the line scan.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +34,10 @@ void shape_feed(TextShape* shape, const KeptText& kept, const uint8_t* data, siz
 
 enum PrefilterVerdict : uint8_t {
   PREFILTER_MORE,    // the bytes so far do not tell: more are needed
-  PREFILTER_NONE,    // no stored line (nor the marker after a full file) holds the text
+  PREFILTER_NONE,    // no stored line (nor the marker after a full file) holds a match
   PREFILTER_MATCH,   // a stored line does
-  PREFILTER_UNSURE,  // the file is not a clean one: only loading it tells
+  PREFILTER_UNSURE,  // only loading the file tells (it is not a clean one, or its bytes
+                     // hold what a match must contain and its matcher cannot match them)
 };
 
 // The pre-filter of one file as its bytes come in, through a buffer that
@@ -48,15 +51,15 @@ struct Prefilter {
 // call's size were seen then (less what prefilter_drop dropped); at_end: no
 // byte follows. A match found in the clean bytes is a match whatever comes
 // after it, so the verdict can come before the end of the file.
-PrefilterVerdict prefilter_feed(Prefilter* p, const KeptText& kept, const MatchText& text,
+PrefilterVerdict prefilter_feed(Prefilter* p, const KeptText& kept, const Matcher& m,
                                 const uint8_t* data, size_t size, bool at_end);
 // The second look at a file that is not a clean one, over all its bytes
 // from source (read through buffer, of size bytes, at least 256): NONE when
-// the text, whole word or not, is nowhere in the bytes before the first
-// Ctrl-Z once every CR is dropped, of which every stored line is a part; else
-// UNSURE. Also UNSURE once stop is set.
+// none of the literals every match must contain (m.required()) is in the
+// bytes before the first Ctrl-Z once every CR is dropped, of which every
+// stored line is a part; else UNSURE. Also UNSURE once stop is set.
 struct ByteSource;
-PrefilterVerdict prefilter_loose(ByteSource* source, const KeptText& kept, const MatchText& text,
+PrefilterVerdict prefilter_loose(ByteSource* source, const KeptText& kept, const Matcher& m,
                                  char* buffer, size_t size, const std::atomic<bool>& stop);
 
 // The bytes before this offset are not needed by later calls.

@@ -68,7 +68,7 @@ struct ReadAhead {
   std::condition_variable work_cv;  // workers: a file may be handed out, or stop
   std::condition_variable done_cv;  // the search: the file it waits for is done
   std::vector<std::thread> workers;
-  MatchText text{};
+  const Matcher* matcher = nullptr;  // the caller's, for the whole search
   KeptText kept{};
   std::vector<std::array<char, 13>> names;  // of first .. end - 1
   int first = 0, end = 0;
@@ -128,8 +128,8 @@ AheadFile examine(int k, Buffer& buf, size_t* kept) {
     if (got > 0) size += size_t(got);
     at_end = got <= 0;
     damaged = got == BYTE_SOURCE_DAMAGED;
-    verdict =
-        damaged ? PREFILTER_UNSURE : prefilter_feed(&filter, ra.kept, ra.text, bytes, size, at_end);
+    verdict = damaged ? PREFILTER_UNSURE
+                      : prefilter_feed(&filter, ra.kept, *ra.matcher, bytes, size, at_end);
   }
   // A matching file that fits the buffer goes to the search as read.
   if (verdict == PREFILTER_MATCH && !dropped) {
@@ -145,7 +145,7 @@ AheadFile examine(int k, Buffer& buf, size_t* kept) {
     // A file the proof does not cover gets a second, looser look.
     source = open_source_bytes(ra.names[size_t(k - ra.first)].data());
     if (source == nullptr) return {AHEAD_UNSURE, nullptr};
-    verdict = prefilter_loose(source, ra.kept, ra.text, buf.data, BUFFER_SIZE, ra.stop);
+    verdict = prefilter_loose(source, ra.kept, *ra.matcher, buf.data, BUFFER_SIZE, ra.stop);
     byte_source_close(source);
   }
   switch (verdict) {
@@ -268,9 +268,9 @@ void worker_main() {
 
 int read_ahead_default_threads() { return std::clamp(usable_cores() - 1, 2, MAX_WORKERS); }
 
-void read_ahead_start(const MatchText& text, const KeptText& kept, const char (*names)[13],
+void read_ahead_start(const Matcher& matcher, const KeptText& kept, const char (*names)[13],
                       int16_t first, int16_t end, int threads, bool past_matches) {
-  ra.text = text;
+  ra.matcher = &matcher;
   ra.kept = kept;
   ra.first = first;
   ra.end = end;
@@ -376,6 +376,7 @@ void read_ahead_stop() {
   }
   ra.names.clear();
   ra.names.shrink_to_fit();
+  ra.matcher = nullptr;
   free(ra.inline_buffer.data);
   ra.inline_buffer.data = nullptr;
 }

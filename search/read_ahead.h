@@ -17,7 +17,7 @@ constexpr int READ_AHEAD_FILES = 64;
 
 enum AheadKind : uint8_t {
   AHEAD_MISSING,  // the file cannot be opened
-  AHEAD_NONE,     // no stored line of it holds the text
+  AHEAD_NONE,     // no stored line of it holds a match
   AHEAD_MATCH,    // a stored line does
   AHEAD_UNSURE,   // the pre-filter cannot tell: load and scan it
 };
@@ -38,15 +38,16 @@ struct AheadFile {
 int read_ahead_default_threads();
 
 // Starts on the files first .. end - 1, named names[0 .. end - first - 1]
-// (each NUL-terminated; copied), with this text and what the viewer keeps
-// (copied; kept.marker must outlive the search). With threads 0 nothing runs
+// (each NUL-terminated; copied), with this matcher (which must outlive the
+// search) and what the viewer keeps (copied; kept.marker must outlive the
+// search). With threads 0 nothing runs
 // on its own: each file is read when it is taken. A search stops at its
 // first match, so no file after a matching one is read until the caller
 // has passed it; with past_matches (a caller that wants every match) the
 // reading goes on. While it waits for a file, the caller spins for a few
 // tens of microseconds before it sleeps, if the process has a processor
 // beyond the workers'. Main thread only.
-void read_ahead_start(const MatchText& text, const KeptText& kept, const char (*names)[13],
+void read_ahead_start(const Matcher& matcher, const KeptText& kept, const char (*names)[13],
                       int16_t first, int16_t end, int threads, bool past_matches = false);
 // The verdict for Files line k, taken in order from first on, each once.
 // Waits until deadline_ns (CLOCK_MONOTONIC) at the latest: false if it is

@@ -21,6 +21,7 @@
 #include <deque>
 
 #include "pc/memory.h"
+#include "pc/mouse.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_run.h"
 #include "terminal/terminal_screen.h"
@@ -83,7 +84,8 @@ class TerminalHost : public Host {
   BiosKey take_key() override;
   void release_slice(uint8_t service) override;
   void video_mode_set(uint8_t mode) override;
-  int run_program(const char* const* argv, std::string* error) override;
+  int run_program(const char* const* argv, const char* const* leftovers,
+                  std::string* error) override;
 
  private:
   void wait_for_input();
@@ -91,7 +93,7 @@ class TerminalHost : public Host {
   void read_terminal(bool readable);
   [[noreturn]] void hang_up();
   void decode(int64_t now);
-  void push_key(BiosKey k);
+  void push_key(BiosKey k, const MouseEvent& mouse = MouseEvent{});
   void handle_events();
   void follow_size(bool announce);
   void set_geometry();
@@ -110,6 +112,7 @@ class TerminalHost : public Host {
   TerminalScreen screen_;
   KeyDecoder decoder_;
   std::deque<BiosKey> keys_;
+  std::deque<MouseEvent> mouse_events_;  // one for each mouse key in keys_, in order
   int64_t esc_delay_ns_ = 25 * MS;
   int64_t pending_since_ = 0;  // when the bytes of an unfinished sequence came
   int64_t last_check_ = 0;
@@ -219,7 +222,11 @@ void TerminalHost::suspend() {
   present(precise_now(), true);
 }
 
-int TerminalHost::run_program(const char* const* argv, std::string* error) {
+int TerminalHost::run_program(const char* const* argv, const char* const* leftovers,
+                              std::string* error) {
+  // Until the screen is back: a signal or a terminal that has gone away
+  // ends the process on the way, and the leftovers must not outlive it.
+  set_leftovers(leftovers);
   give_terminal_back();
   const int status = run_in_foreground(fd_, argv, error);
   // The stops and continues it went through are over; a resize is followed
@@ -228,6 +235,7 @@ int TerminalHost::run_program(const char* const* argv, std::string* error) {
   take_terminal();
   follow_size(true);
   present(precise_now(), true);
+  set_leftovers(nullptr);
   return status;
 }
 
@@ -278,14 +286,16 @@ void TerminalHost::blank_new_cells() {
     pokew(COLOUR_VIDEO_SEG, uint16_t(blank_cells_ * 2), 0x0720);
 }
 
-void TerminalHost::push_key(BiosKey k) {
+void TerminalHost::push_key(BiosKey k, const MouseEvent& mouse) {
   if (k.scan == RESIZE_SCAN && k.ch == 0) {
     for (const BiosKey& q : keys_)
       if (q.scan == RESIZE_SCAN && q.ch == 0) return;  // one is enough
     keys_.push_back(k);  // even into a full queue: the layout must follow
     return;
   }
-  if (keys_.size() < MAX_QUEUED_KEYS) keys_.push_back(k);
+  if (keys_.size() >= MAX_QUEUED_KEYS) return;
+  keys_.push_back(k);
+  if (k.scan == MOUSE_SCAN && k.ch == 0) mouse_events_.push_back(mouse);
 }
 
 // The terminal has gone away (a hang-up that no signal reported: the
@@ -325,9 +335,10 @@ void TerminalHost::check_terminal() {
 
 void TerminalHost::decode(int64_t now) {
   BiosKey k;
+  MouseEvent m;
   // Bytes beyond a full queue (a paste) wait in the decoder until the
   // program has taken keys, instead of being lost.
-  while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k)) push_key(k);
+  while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k, false, &m)) push_key(k, m);
   if (keys_.size() >= MAX_QUEUED_KEYS) return;
   if (!decoder_.pending()) {
     pending_since_ = 0;
@@ -336,7 +347,7 @@ void TerminalHost::decode(int64_t now) {
   if (pending_since_ == 0) {
     pending_since_ = now;
   } else if (now - pending_since_ >= esc_delay_ns_) {
-    while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k, true)) push_key(k);
+    while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k, true, &m)) push_key(k, m);
     pending_since_ = 0;
   }
 }
@@ -385,6 +396,10 @@ BiosKey TerminalHost::take_key() {
   keys_.pop_front();
   // The program lays itself out for the new size as it acts on this key.
   if (k.scan == RESIZE_SCAN && k.ch == 0) grant_size();
+  if (k.scan == MOUSE_SCAN && k.ch == 0) {
+    mouse_event_taken(mouse_events_.front());
+    mouse_events_.pop_front();
+  }
   return k;
 }
 

@@ -1,6 +1,7 @@
 // Decoding terminal key sequences and characters into BIOS keys.
 #include "terminal/terminal_keys.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "pc/cp437.h"
@@ -235,7 +236,7 @@ void KeyDecoder::feed(const uint8_t* data, size_t n) {
   buf_.append(reinterpret_cast<const char*>(data), n);
 }
 
-bool KeyDecoder::next(BiosKey* key, bool flush) {
+bool KeyDecoder::next(BiosKey* key, bool flush, MouseEvent* mouse) {
   if (alpha_follows_) {
     alpha_follows_ = false;
     *key = BiosKey{0, 0};
@@ -247,6 +248,10 @@ bool KeyDecoder::next(BiosKey* key, bool flush) {
     buf_.erase(0, s.used);
     if (s.kind == Kind::KEY) {
       *key = s.key;
+      if (s.key.scan == MOUSE_SCAN) {
+        buttons_held_ = s.mouse.buttons;
+        if (mouse != nullptr) *mouse = s.mouse;
+      }
       alpha_follows_ = s.key.scan == 0 && s.key.ch == 0xE0;
       return true;
     }
@@ -317,6 +322,7 @@ KeyDecoder::Step KeyDecoder::decode_csi(bool flush) const {
     alt_key('[', &k);
     return {Kind::KEY, 2, k};
   }
+  if (uint8_t(buf_[2]) == 'M') return decode_x10(flush);
   // The Linux console's F1 to F5: ESC [ [ A to E.
   if (uint8_t(buf_[2]) == '[') {
     if (n < 4) return flush ? Step{Kind::SKIP, n, {}} : Step{Kind::INCOMPLETE, 0, {}};
@@ -340,6 +346,13 @@ KeyDecoder::Step KeyDecoder::decode_csi(bool flush) const {
   if (params_end != i) return {Kind::SKIP, used, {}};
 
   int p[4] = {0, 0, 0, 0};
+  // xterm's SGR mouse report: CSI < button ; column ; row, M pressed or
+  // moved, m released.
+  if (buf_[2] == '<' && (f == 'M' || f == 'm')) {
+    const int count = parse_params(std::string_view(buf_).substr(3, params_end - 3), p, 4);
+    if (count != 3) return {Kind::SKIP, used, {}};
+    return mouse_step(used, p[0], p[1], p[2], f == 'm');
+  }
   int count = parse_params(std::string_view(buf_).substr(2, params_end - 2), p, 4);
   if (count < 0) return {Kind::SKIP, used, {}};
   int mods = count >= 2 && p[1] > 0 ? p[1] - 1 : 0;
@@ -375,6 +388,61 @@ KeyDecoder::Step KeyDecoder::decode_csi(bool flush) const {
   }
   if (k == K_NONE) return {Kind::SKIP, used, {}};
   return {Kind::KEY, used, named_key(k, mods)};
+}
+
+// The classic report: CSI M and three bytes, each its value plus 32
+// (the column and row from 1).
+KeyDecoder::Step KeyDecoder::decode_x10(bool flush) const {
+  constexpr size_t REPORT = 6;
+  if (buf_.size() < REPORT) {
+    // Cut off: dropped whole after the delay, never read as keys.
+    if (flush) return {Kind::SKIP, buf_.size(), {}};
+    return {Kind::INCOMPLETE, 0, {}};
+  }
+  const int code = uint8_t(buf_[3]) - 32, col = uint8_t(buf_[4]) - 32, row = uint8_t(buf_[5]) - 32;
+  if (code < 0) return {Kind::SKIP, REPORT, {}};
+  return mouse_step(REPORT, code, col, row, (code & 0x43) == 3);
+}
+
+// The event of a report: the button code as xterm numbers it (0 left,
+// 1 middle, 2 right, 3 none; 4, 8 and 16 Shift, Meta and Ctrl; 32 a move;
+// 64 the wheel, 128 the extra buttons) at a column and row from 1. A place
+// off the screen's top or left edge, the sideways wheel and the extra
+// buttons are no event.
+KeyDecoder::Step KeyDecoder::mouse_step(size_t used, int code, int col, int row,
+                                        bool release) const {
+  if (col < 1 || row < 1 || (code & 0x80) != 0) return {Kind::SKIP, used, {}};
+  static const uint8_t button_bits[3] = {MOUSE_LEFT, MOUSE_MIDDLE, MOUSE_RIGHT};
+  static const uint16_t down_bits[3] = {MOUSE_LEFT_DOWN, MOUSE_MIDDLE_DOWN, MOUSE_RIGHT_DOWN};
+  static const uint16_t up_bits[3] = {MOUSE_LEFT_UP, MOUSE_MIDDLE_UP, MOUSE_RIGHT_UP};
+  MouseEvent e;
+  e.col = uint16_t(std::min(col - 1, int(MOUSE_MAX_CELL)));
+  e.row = uint16_t(std::min(row - 1, int(MOUSE_MAX_CELL)));
+  e.buttons = buttons_held_;
+  const int button = code & 3;
+  if (code & 0x40) {
+    if (button > 1 || release) return {Kind::SKIP, used, {}};
+    e.events = MOUSE_WHEEL;
+    e.wheel = button == 0 ? -1 : 1;
+  } else if (code & 0x20) {
+    e.events = MOUSE_MOVED;
+    // A move reports the button held, if any.
+    if (button < 3) e.buttons = uint8_t(e.buttons | button_bits[button]);
+  } else if (release) {
+    // The X10 form does not say which button went up: all of them did.
+    for (int b = 0; b < 3; ++b) {
+      const bool up = button < 3 ? b == button : (buttons_held_ & button_bits[b]) != 0;
+      if (up) e.events = uint16_t(e.events | up_bits[b]);
+    }
+    e.buttons = button < 3 ? uint8_t(e.buttons & ~button_bits[button]) : 0;
+  } else {
+    if (button == 3) return {Kind::SKIP, used, {}};
+    e.events = down_bits[button];
+    e.buttons = uint8_t(e.buttons | button_bits[button]);
+  }
+  Step s{Kind::KEY, used, BiosKey{MOUSE_SCAN, 0}};
+  s.mouse = e;
+  return s;
 }
 
 KeyDecoder::Step KeyDecoder::decode_ss3(bool flush) const {

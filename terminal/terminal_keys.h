@@ -1,6 +1,8 @@
 #pragma once
 // Turns the bytes a terminal sends for its keys into the (scan code,
-// character) pairs that a PC BIOS with a US keyboard gives for the same keys.
+// character) pairs that a PC BIOS with a US keyboard gives for the same keys,
+// and its mouse reports (xterm's SGR form and the classic X10 one) into
+// mouse events, each delivered as the key MOUSE_SCAN (pc/mouse.h).
 // Pure: no terminal is needed, so it is tested on byte strings.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/mouse.h"
 #include "pc/us_keyboard.h"
 
 namespace pc {
@@ -37,7 +40,9 @@ class KeyDecoder {
   // A typed alpha is two keys: (0, E0h) and then (0, 0). The keyboard read
   // takes a lone E0h for the prefix of the key after it, and an empty key
   // after it for the character E0h itself.
-  bool next(BiosKey* key, bool flush = false);
+  // A mouse report is the key (MOUSE_SCAN, 0) with its event in *mouse
+  // (when given); its bytes are never keys.
+  bool next(BiosKey* key, bool flush = false, MouseEvent* mouse = nullptr);
 
   // Bytes are waiting that make no key yet (or alpha's second key).
   bool pending() const { return !buf_.empty() || alpha_follows_; }
@@ -48,12 +53,15 @@ class KeyDecoder {
     Kind kind;
     size_t used;
     BiosKey key;
+    MouseEvent mouse{};
   };
   Step decode(bool flush) const;
   Step decode_escape(bool flush) const;
   Step decode_csi(bool flush) const;
   Step decode_ss3(bool flush) const;
   Step decode_utf8(bool flush) const;
+  Step decode_x10(bool flush) const;
+  Step mouse_step(size_t used, int code, int col, int row, bool release) const;
   bool match_table(bool flush, Step* step) const;
 
   struct Sequence {
@@ -64,6 +72,7 @@ class KeyDecoder {
   std::vector<Sequence> table_;
   std::string buf_;
   bool alpha_follows_ = false;
+  uint8_t buttons_held_ = 0;  // as the mouse reports so far left them
 };
 
 }  // namespace pc

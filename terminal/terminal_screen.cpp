@@ -222,9 +222,18 @@ TerminalScreen::Style TerminalScreen::style_for(uint8_t attr) const {
     s.bg = ansi_colour[bg];
     return s;
   }
-  // No colours: light backgrounds as reverse video.
+  // No colours: light backgrounds as reverse video. Light grey, the
+  // selection bar's, is underlined too (bold without an underline): the
+  // Sections and Groups windows are in reverse video themselves, and their
+  // bar would not show.
   s.bold = (fg & 8) != 0;
-  s.reverse = bg >= 4 || bg == 2 || bg == 3;
+  s.reverse = bg >= 2;
+  if (bg == 7) {
+    if (caps_.smul.empty())
+      s.bold = true;
+    else
+      s.underline = true;
+  }
   return s;
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 // Everything a handler touches is set up before the handlers are installed
 // and is plain memory: the handlers only call fcntl(), write(), tcsetattr(),
-// sigaction(), sigprocmask(), raise() and _exit().
+// sigaction(), sigprocmask(), unlink(), rmdir(), raise() and _exit().
 int tty = -1;
 termios saved_modes;
 char leave_bytes[1024];
@@ -26,6 +26,11 @@ size_t leave_len = 0;
 volatile sig_atomic_t taken = 0;
 volatile sig_atomic_t events = 0;
 int wake_pipe[2] = {-1, -1};
+// What must not outlive the process: copied here so that a handler reads
+// only plain memory, and counted only once complete.
+constexpr int LEFTOVERS = 2;
+char leftover_paths[LEFTOVERS][4096];
+volatile sig_atomic_t leftover_count = 0;
 
 // Every signal whose default action ends the process (some with a core
 // dump); the real-time signals, whose numbers are known only at run time,
@@ -61,7 +66,17 @@ void give_back() {
   tcsetattr(tty, TCSANOW, &saved_modes);
 }
 
+// A file, or else an empty folder; the later ones may be the folders of
+// the earlier.
+void remove_leftovers() {
+  const int n = leftover_count;
+  leftover_count = 0;
+  for (int i = 0; i < n; ++i)
+    if (unlink(leftover_paths[i]) != 0) rmdir(leftover_paths[i]);
+}
+
 void on_ending_signal(int sig) {
+  remove_leftovers();
   give_back();
   // The default action, with the signal let through: the process ends the
   // way the signal would have ended it, and its parent sees that.
@@ -178,7 +193,24 @@ void stop_process() {
   sigaction(SIGTSTP, &ours_now, nullptr);
 }
 
+void set_leftovers(const char* const* paths) {
+  // Held back meanwhile: a handler sees the old list or the new one whole.
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, &old);
+  int n = 0;
+  for (const char* const* p = paths; p != nullptr && *p != nullptr && n < LEFTOVERS; ++p) {
+    const size_t len = strlen(*p);
+    if (len >= sizeof leftover_paths[n]) continue;
+    memcpy(leftover_paths[n], *p, len + 1);
+    ++n;
+  }
+  leftover_count = n;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 void restore_and_exit(int code) {
+  remove_leftovers();
   give_back();
   _exit(code);
 }

@@ -41,6 +41,11 @@ unsigned take_signal_events();
 // Stops the process as Ctrl-Z does by default; returns once it continues.
 void stop_process();
 
+// Paths (a list that ends with null, at most two: a file, then its folder)
+// that the handlers and restore_and_exit remove before the process ends;
+// null: none from now on.
+void set_leftovers(const char* const* paths);
+
 // Gives the terminal back without blocking, as the handlers do, and ends the
 // process with code; for a terminal that has gone away.
 [[noreturn]] void restore_and_exit(int code);

@@ -59,7 +59,7 @@ bool write_private_copy(Handoff* h, const char* name, std::string* message) {
     return false;
   }
   std::string text;
-  out_begin(locale_is_utf8());
+  out_begin(text_form(locale_is_utf8(), false));
   const Window& viewer = window_table[WIN_VIEWER];
   for (int32_t i = 0; i < viewer.count; ++i)
     text += out_form(std::string_view(viewer.lines[i], size_t(viewer_line_length(i)))) + "\n";

@@ -1,4 +1,6 @@
 // --cat: one file of the collection, as the viewer holds it or as stored.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,11 +25,14 @@ int run_cat(const TextArgs& args) {
   load_text_collection(args.collection);
   SourceFound found;
   ByteSource* source = open_source_found(name.c_str(), &found);
+  // A file that is there but cannot be read is trouble, as for grep.
   if (source == nullptr) {
-    fprintf(stderr, "brevadok: %s: %s\n", args.operand.c_str(), source_miss_text(found).c_str());
-    return 1;
+    if (!args.no_messages)
+      fprintf(stderr, "brevadok: %s: %s\n", err_form(args.operand).c_str(),
+              err_form(source_miss_text(found)).c_str());
+    return found.miss == SOURCE_UNREADABLE ? TEXT_EXIT_TROUBLE : 1;
   }
-  out_begin(utf8);
+  out_begin(stream_form(STDOUT_FILENO));
   if (args.raw) {
     char buffer[64 * 1024];
     long got;
@@ -36,12 +41,20 @@ int run_cat(const TextArgs& args) {
     byte_source_close(source);
     if (got < 0) {
       out_flush();
-      fprintf(stderr, "brevadok: %s: read error\n", args.operand.c_str());
+      if (!args.no_messages)
+        fprintf(stderr, "brevadok: %s: %s\n", err_form(args.operand).c_str(),
+                got == BYTE_SOURCE_DAMAGED ? DAMAGED_MEMBER_TEXT : "read error");
       return TEXT_EXIT_TROUBLE;
     }
   } else {
     load_viewer_text(source);
     write_viewer_text();
+    if (viewer_damaged()) {
+      out_flush();
+      if (!args.no_messages)
+        fprintf(stderr, "brevadok: %s: %s\n", err_form(args.operand).c_str(), DAMAGED_MEMBER_TEXT);
+      return TEXT_EXIT_TROUBLE;
+    }
   }
   return out_flush() ? 0 : TEXT_EXIT_TROUBLE;
 }

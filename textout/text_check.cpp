@@ -1,5 +1,7 @@
 // --check: what a keeper of the collection should know about its index and
 // its files, one finding a line, INDEXFILE:LINE: message, in line order.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "collection/archive_lookup.h"
 #include "collection/ascii_fold.h"
 #include "collection/byte_source.h"
 #include "collection/source_lookup.h"
@@ -45,20 +46,10 @@ struct Seen {
 };
 Seen* seen = nullptr;
 
-// A name or title from the index (code page 437), quoted, in the output's
+// A name or title from the index, or a name of the collection's folder (a
+// member's name, a directory entry), quoted, on one line in the output's
 // form; the findings are kept as they go out.
-std::string in_quotes(const std::string& text) {
-  std::string s(1, '"');
-  s += text;
-  s += '"';
-  return s;
-}
-std::string quoted(const char* text) { return in_quotes(out_form(text)); }
-// A name of the collection's folder: a member's name from the archive as
-// code page 437 like the index, a directory entry as the system stores it.
-std::string quoted_entry(const std::string& entry) {
-  return archive_collection_open() ? quoted(entry.c_str()) : in_quotes(entry);
-}
+std::string quoted(const std::string& text) { return '"' + out_name(text) + '"'; }
 
 void add(int32_t line, const std::string& message) { seen->findings.push_back({line, message}); }
 
@@ -156,13 +147,15 @@ void end_observing() {
 }
 
 // The stored lines of an open file, as the viewer loader would count them
-// with no limit.
-long stored_lines(ByteSource* source) {
+// with no limit; *damaged tells a damaged archive member.
+long stored_lines(ByteSource* source, bool* damaged) {
+  *damaged = false;
   TextFile* file = text_open_source(source);
   if (file == nullptr) return 0;
   long n = 0;
   const char* line;
   while (read_line_view(line_buffer, sizeof line_buffer, file, &line) >= 0) ++n;
+  *damaged = text_damaged(file);
   text_close(file);
   return n;
 }
@@ -204,8 +197,10 @@ void check_files(std::set<std::string>* named) {
       continue;
     }
     if (found.folded)
-      add(line, shown + ": found only without regard to case, as " + quoted_entry(found.entry));
-    const long n = stored_lines(source);
+      add(line, shown + ": found only without regard to case, as " + quoted(found.entry));
+    bool damaged;
+    const long n = stored_lines(source, &damaged);
+    if (damaged) add(line, shown + ": " + DAMAGED_MEMBER_TEXT);
     if (n > kept) {
       char m[200];
       snprintf(m, sizeof m, ": %ld lines; the viewer shows the first %d", n, kept);
@@ -213,7 +208,7 @@ void check_files(std::set<std::string>* named) {
     }
   }
   for (const std::string& entry : folder)
-    if (named->count(entry) == 0) add(0, quoted_entry(entry) + ": no file line names it");
+    if (named->count(entry) == 0) add(0, quoted(entry) + ": no file line names it");
 }
 
 // What an outline made from a tree leaves out, file by file.
@@ -245,7 +240,7 @@ void check_outline() {
 }  // namespace
 
 int run_check(const TextArgs& args) {
-  out_begin(locale_is_utf8());
+  out_begin(stream_form(STDOUT_FILENO));
   Seen gathered;
   seen = &gathered;
   index_observer = observe;
@@ -259,7 +254,7 @@ int run_check(const TextArgs& args) {
                    [](const Finding& a, const Finding& b) {
                      return (a.line == 0 ? INT32_MAX : a.line) < (b.line == 0 ? INT32_MAX : b.line);
                    });
-  const std::string& index = index_display_name();
+  const std::string index = out_locale_text(index_display_name());
   for (const Finding& f : gathered.findings) {
     out_bytes(index.c_str());
     char at[16] = ": ";

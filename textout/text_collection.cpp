@@ -8,6 +8,8 @@
 #include "index/fatal.h"
 #include "index/index_loader.h"
 #include "index/window_table.h"
+#include "textout/text_command.h"
+#include "textout/text_output.h"
 
 namespace {
 
@@ -21,17 +23,24 @@ namespace {
 struct FatalSeams {
   FILE* output = fatal_output;
   void (*hook)(int) = fatal_exit_hook;
+  std::string (*shown)(const char*, FILE*) = fatal_text_shown;
   FatalSeams() {
     fatal_output = stderr;
     if (hook == nullptr) fatal_exit_hook = exit_in_trouble;
+    fatal_text_shown = loader_text_shown;
   }
   ~FatalSeams() {
     fatal_output = output;
     fatal_exit_hook = hook;
+    fatal_text_shown = shown;
   }
 };
 
 }  // namespace
+
+std::string loader_text_shown(const char* text, FILE* to) {
+  return locale_text_in_form(text, stream_form(fileno(to)));
+}
 
 void load_text_collection(const std::string& collection) {
   FatalSeams seams;

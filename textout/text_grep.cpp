@@ -10,11 +10,13 @@
 #include <memory>
 
 #include "collection/byte_source.h"
+#include "collection/source_lookup.h"
 #include "index/text_match.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "search/file_prefilter.h"
 #include "search/read_ahead.h"
+#include "textout/text_source.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -58,12 +60,10 @@ struct Whole {
 
 // The lines of a clean file (all its bytes in w) that hold a match, by
 // matching its bytes as the pre-filter does; false if the file is not a
-// clean one (nothing found then).
-bool grep_clean(const MatchText& text, const KeptText& kept, const Whole& w, int16_t k,
-                GrepFound found, void* context, long* lines) {
-  // A text with a line end can span lines in the bytes, never in a line.
-  if (memchr(text.text, '\n', text.n) != nullptr || memchr(text.text, '\r', text.n) != nullptr)
-    return false;
+// clean one or the matcher cannot match bytes (nothing found then).
+bool grep_clean(const Matcher& m, const KeptText& kept, const Whole& w, int16_t k, GrepFound found,
+                void* context, long* lines) {
+  if (!m.finds_in_bytes()) return false;
   const auto* d = reinterpret_cast<const uint8_t*>(w.data);
   TextShape shape;
   shape_feed(&shape, kept, d, w.size, true);
@@ -72,8 +72,9 @@ bool grep_clean(const MatchText& text, const KeptText& kept, const Whole& w, int
   size_t counted = 0;  // the line feeds before counted_to
   size_t counted_to = 0;
   for (size_t from = 0; from < end;) {
-    const size_t p = match_find(text, d, end, from, end);
-    if (p == SIZE_MAX) break;
+    const MatchSpan match = m.find(d, end, from, end);
+    if (!match.found()) break;
+    const size_t p = match.start;
     counted += line_feeds(d, counted_to, p);
     counted_to = p;
     // 'from' is always where a line begins.
@@ -92,7 +93,7 @@ bool grep_clean(const MatchText& text, const KeptText& kept, const Whole& w, int
     // The marker after the last kept line, as the viewer holds it.
     const auto* marker = reinterpret_cast<const uint8_t*>(kept.marker);
     const size_t len = strlen(kept.marker);
-    if (match_find(text, marker, len, 0, len) != SIZE_MAX) {
+    if (m.find(marker, len, 0, len + 1).found()) {
       ++*lines;
       found(context, k, int32_t(kept.lines), kept.marker, len);
     }
@@ -100,18 +101,30 @@ bool grep_clean(const MatchText& text, const KeptText& kept, const Whole& w, int
   return true;
 }
 
+// A file the read-ahead could not open: told when it is there but cannot
+// be read (a missing file is passed over, as the viewer shows it missing).
+void tell_unopened(const GrepQuery& query, int16_t k, const char* name, void* context) {
+  if (query.unread == nullptr) return;
+  SourceFound found;
+  ByteSource* source = open_source_found(name, &found);
+  if (source != nullptr) {
+    byte_source_close(source);
+    return;
+  }
+  if (found.miss == SOURCE_UNREADABLE) query.unread(context, k, source_miss_text(found));
+}
+
 }  // namespace
 
 long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
   const int16_t files = window_table[WIN_FILES].count;
   if (files == 0 || query.text.empty() || query.text.size() > GREP_MAX_TEXT) return 0;
-  MatchText text;
-  match_prepare(&text, query.text.data(), query.text.size(), query.ignore_case, query.whole_word);
+  const std::unique_ptr<Matcher> matcher = grep_matcher(query);
   const std::unique_ptr<char[][13]> names(new char[size_t(files)][13]);
   for (int16_t k = 0; k < files; ++k) file_line_name(k, names[k]);
   const KeptText kept = viewer_kept_text();
   const int threads = query.threads >= 0 ? query.threads : read_ahead_default_threads();
-  read_ahead_start(text, kept, names.get(), 0, files, threads, true);
+  read_ahead_start(*matcher, kept, names.get(), 0, files, threads, true);
 
   long lines = 0;
   const Window& viewer = window_table[WIN_VIEWER];
@@ -120,6 +133,7 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
     AheadFile f;
     while (!read_ahead_take(k, &f, monotonic_ns() + 1'000'000'000)) {
     }
+    if (f.kind == AHEAD_MISSING) tell_unopened(query, k, names[k], context);
     if (f.kind == AHEAD_MISSING || f.kind == AHEAD_NONE) continue;
     if (f.kind == AHEAD_MATCH && f.bytes != nullptr) {
       // All of the file, as read: at most the worker's buffer.
@@ -129,7 +143,7 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
              (got = byte_source_read(f.bytes, whole->data + whole->size,
                                      sizeof whole->data - whole->size)) > 0)
         whole->size += size_t(got);
-      if (grep_clean(text, kept, *whole, k, found, context, &lines)) {
+      if (grep_clean(*matcher, kept, *whole, k, found, context, &lines)) {
         byte_source_close(f.bytes);
         continue;
       }
@@ -141,34 +155,35 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
     }
     if (!load_viewer_bytes(k, f.bytes)) continue;
     // A file the pre-filter could not judge whose stored lines cannot hold
-    // the text: only the marker lines are left to look at.
-    const bool absent =
-        f.kind == AHEAD_UNSURE &&
-        !viewer_lines_may_contain(query.text.data(), int16_t(query.text.size()), query.ignore_case);
+    // a match: only the marker lines are left to look at.
+    const bool absent = f.kind == AHEAD_UNSURE && !viewer_lines_may_contain(*matcher);
     for (int32_t i = 0; i < viewer.count; ++i) {
       const char* line = viewer.lines[i];
-      if (absent && !is_viewer_marker(line)) continue;
+      if ((absent && !is_viewer_marker(line)) || !viewer_line_matched(line)) continue;
       const size_t len = size_t(viewer_line_length(i));  // a NUL may be text (whole files)
       const auto* s = reinterpret_cast<const uint8_t*>(line);
-      if (match_find(text, s, len, 0, len) == SIZE_MAX) continue;
+      if (!matcher->find(s, len, 0, len + 1).found()) continue;
       ++lines;
       if (!found(context, k, i, line, len)) break;
     }
+    if (query.unread != nullptr && viewer_damaged()) query.unread(context, k, DAMAGED_MEMBER_TEXT);
   }
   read_ahead_stop();
   return lines;
 }
 
-void grep_match_starts(const GrepQuery& query, const char* line, size_t length,
-                       void (*at)(void* context, size_t index), void* context) {
-  if (query.text.empty() || query.text.size() > GREP_MAX_TEXT) return;
-  MatchText text;
-  match_prepare(&text, query.text.data(), query.text.size(), query.ignore_case, query.whole_word);
+std::unique_ptr<Matcher> grep_matcher(const GrepQuery& query) {
+  return std::make_unique<LiteralMatcher>(query.text.data(), query.text.size(), query.ignore_case,
+                                          query.whole_word);
+}
+
+void grep_match_spans(const Matcher& m, const char* line, size_t length,
+                      void (*at)(void* context, MatchSpan span), void* context) {
   const auto* s = reinterpret_cast<const uint8_t*>(line);
-  for (size_t from = 0; from < length;) {
-    const size_t p = match_find(text, s, length, from, length);
-    if (p == SIZE_MAX) return;
-    at(context, p);
-    from = p + 1;
+  for (size_t from = 0; from <= length;) {
+    const MatchSpan match = m.find(s, length, from, length + 1);
+    if (!match.found()) return;
+    at(context, match);
+    from = m.next_from(match);
   }
 }

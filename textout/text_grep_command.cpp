@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "index/viewer_loader.h"
@@ -27,11 +28,12 @@ constexpr const char* COLOR_END = "\033[m";
 
 struct GrepOut {
   const TextArgs* args;
-  const GrepQuery* query;
+  const Matcher* matcher;  // --color: the matches' spans
   bool color;
   int16_t counting = -1;  // -c: the Files line whose lines are being counted
   long count = 0;
   std::vector<bool> marked;  // --color: the characters of the line inside a match
+  bool unread = false;       // a file could not be read in full
 };
 
 void colored(const GrepOut& g, const char* color, const char* text, bool is_text) {
@@ -60,16 +62,15 @@ void flush_count(GrepOut& g) {
   g.count = 0;
 }
 
-void mark_match(void* context, size_t index) {
+void mark_match(void* context, MatchSpan span) {
   GrepOut& g = *static_cast<GrepOut*>(context);
-  for (size_t i = index; i < index + g.query->text.size() && i < g.marked.size(); ++i)
-    g.marked[i] = true;
+  for (size_t i = span.start; i < span.end && i < g.marked.size(); ++i) g.marked[i] = true;
 }
 
 // The line with every character that is part of a match coloured.
 void colored_line(GrepOut& g, const char* text, size_t len) {
   g.marked.assign(len, false);
-  grep_match_starts(*g.query, text, len, mark_match, &g);
+  grep_match_spans(*g.matcher, text, len, mark_match, &g);
   size_t run = 0;
   for (size_t i = 1; i <= len; ++i) {
     if (i < len && g.marked[i] == g.marked[run]) continue;
@@ -107,6 +108,16 @@ bool found(void* context, int16_t file_line, int32_t line, const char* text, siz
   return true;
 }
 
+void unread(void* context, int16_t file_line, const std::string& why) {
+  GrepOut& g = *static_cast<GrepOut*>(context);
+  g.unread = true;
+  if (g.args->no_messages) return;
+  char name[13];
+  file_line_name(file_line, name);
+  fprintf(stderr, "brevadok: %s: %s\n", name_in_form(name, stream_form(STDERR_FILENO)).c_str(),
+          err_form(why).c_str());
+}
+
 bool color_wanted(ColorWhen when) {
   if (when != COLOR_AUTO) return when == COLOR_ALWAYS;
   const char* term = getenv("TERM");
@@ -132,10 +143,12 @@ int run_grep(const TextArgs& args) {
     return TEXT_EXIT_TROUBLE;
   }
   load_text_collection(args.collection);
-  out_begin(utf8);
-  GrepOut g{&args, &query, color_wanted(args.color), -1, 0, {}};
+  out_begin(stream_form(STDOUT_FILENO));
+  query.unread = unread;
+  const std::unique_ptr<Matcher> matcher = grep_matcher(query);
+  GrepOut g{&args, matcher.get(), color_wanted(args.color), -1, 0, {}};
   const long lines = grep_collection(query, found, &g);
   flush_count(g);
-  if (!out_flush()) return TEXT_EXIT_TROUBLE;
+  if (!out_flush() || g.unread) return TEXT_EXIT_TROUBLE;
   return lines > 0 ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 // --list: the outline as the list windows show it, each level indented
 // under the one above.
+#include <unistd.h>
+
 #include "index/window_table.h"
 #include "textout/text_args.h"
 #include "textout/text_collection.h"
@@ -20,7 +22,7 @@ void child_run(int16_t w, int16_t i, int16_t* from, int16_t* to) {
 
 int run_list(const TextArgs& args) {
   load_text_collection(args.collection);
-  out_begin(locale_is_utf8());
+  out_begin(stream_form(STDOUT_FILENO));
   const Window& sections = window_table[WIN_SECTIONS];
   const Window& groups = window_table[WIN_GROUPS];
   const Window& files = window_table[WIN_FILES];

@@ -9,6 +9,7 @@
 #include "index/outline_text.h"
 #include "textout/text_args.h"
 #include "textout/text_collection.h"
+#include "textout/text_command.h"
 #include "textout/text_commands_run.h"
 
 namespace {
@@ -30,7 +31,7 @@ int run_make_index(const TextArgs& args) {
   const std::string tree = args.collection_named ? args.collection : ".";
   std::string why;
   if (!open_tree_collection(tree.c_str(), &why)) {
-    fprintf(stderr, "brevadok: --make-index: %s\n", why.c_str());
+    fprintf(stderr, "brevadok: --make-index: %s\n", loader_text_shown(why.c_str(), stderr).c_str());
     return TEXT_EXIT_TROUBLE;
   }
   OutlineReport report;
@@ -41,8 +42,10 @@ int run_make_index(const TextArgs& args) {
     return TEXT_EXIT_TROUBLE;
   }
   if (!tree_top().empty())
-    fprintf(stderr, "brevadok: the names are paths below %s/%.*s: keep the index there\n",
-            tree.c_str(), int(tree_top().size() - 1), tree_top().c_str());
+    fprintf(stderr, "brevadok: the names are paths below %s: keep the index there\n",
+            loader_text_shown((tree + "/" + tree_top().substr(0, tree_top().size() - 1)).c_str(),
+                              stderr)
+                .c_str());
   if (report.unfit > 0)
     fprintf(stderr,
             "brevadok: %zu file%s with a path longer than a name's 12 characters: a comment "

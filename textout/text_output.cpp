@@ -17,16 +17,50 @@ namespace {
 
 constexpr size_t OUT_SIZE = 64 * 1024;
 
-struct Utf8Glyph {
+// One byte as a form shows it: plain bytes go out as they are, in runs.
+struct Shown {
+  bool plain;
   uint8_t len;
   char bytes[4];
 };
+struct FormTable {
+  Shown bytes[256];
+};
+
+Shown shown_in(uint8_t b, TextForm form) {
+  Shown s{true, 1, {char(b)}};
+  switch (form) {
+    case FORM_STORED: break;
+    case FORM_GLYPHS:
+      s.plain = b >= 0x20 && b < 0x7F;
+      s.len = uint8_t(pc::encode_utf8(pc::cp437_shown(b), s.bytes));
+      break;
+    case FORM_CARETS:
+      if ((b < 0x20 && b != '\t') || b == 0x7F) {
+        s = Shown{false, 2, {'^', char(b ^ 0x40)}};
+      } else if (b >= 0x80 && b < 0xA0) {
+        static const char hex[] = "0123456789ABCDEF";
+        s = Shown{false, 4, {'<', hex[b >> 4], hex[b & 15], '>'}};
+      }
+      break;
+  }
+  return s;
+}
+
+const FormTable& table_of(TextForm form) {
+  static const FormTable* const tables = [] {
+    static FormTable t[3];
+    for (int f = 0; f < 3; ++f)
+      for (int b = 0; b < 256; ++b) t[f].bytes[b] = shown_in(uint8_t(b), TextForm(f));
+    return t;
+  }();
+  return tables[form];
+}
 
 struct Output {
-  bool utf8 = false;
+  TextForm form = FORM_STORED;
   bool failed = false;
   size_t used = 0;
-  Utf8Glyph glyphs[256];
   char buffer[OUT_SIZE];
   std::string test_copy;
 };
@@ -62,6 +96,15 @@ void put(const char* data, size_t n) {
   out.used += n;
 }
 
+// A newline kept on the line it is part of, where the form keeps it.
+void one_line(std::string* s, TextForm form) {
+  if (form != FORM_STORED) return;
+  for (size_t at = 0; (at = s->find('\n', at)) != std::string::npos; at += 2)
+    s->replace(at, 1, "^J");
+}
+
+size_t decode_utf8(const uint8_t* s, size_t n, char32_t* cp);
+
 }  // namespace
 
 bool locale_is_utf8() {
@@ -72,29 +115,76 @@ bool locale_is_utf8() {
   return utf8;
 }
 
-void out_begin(bool utf8) {
-  out.utf8 = utf8;
+TextForm text_form(bool utf8, bool terminal) {
+  return utf8 ? FORM_GLYPHS : terminal ? FORM_CARETS : FORM_STORED;
+}
+
+TextForm stream_form(int fd) { return text_form(locale_is_utf8(), isatty(fd) == 1); }
+
+std::string text_in_form(std::string_view text, TextForm form) {
+  if (form == FORM_STORED) return std::string(text);
+  const FormTable& table = table_of(form);
+  std::string s;
+  s.reserve(text.size());
+  for (const char c : text) {
+    const Shown& g = table.bytes[uint8_t(c)];
+    s.append(g.bytes, g.len);
+  }
+  return s;
+}
+
+std::string name_in_form(std::string_view name, TextForm form) {
+  std::string s = text_in_form(name, form);
+  one_line(&s, form);
+  return s;
+}
+
+std::string locale_text_in_form(std::string_view text, TextForm form) {
+  if (form != FORM_GLYPHS) return name_in_form(text, form);
+  const FormTable& table = table_of(form);
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  std::string shown;
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp;
+    size_t len = decode_utf8(s + i, text.size() - i, &cp);
+    const bool printable = len > 0 && cp >= 0x20 && cp != 0x7F && (cp < 0x80 || cp >= 0xA0);
+    if (printable) {
+      shown.append(text.data() + i, len);
+    } else {
+      if (len == 0) len = 1;
+      for (size_t k = i; k < i + len; ++k)
+        shown.append(table.bytes[s[k]].bytes, table.bytes[s[k]].len);
+    }
+    i += len;
+  }
+  return shown;
+}
+
+std::string err_form(std::string_view text) {
+  return locale_text_in_form(text, stream_form(STDERR_FILENO));
+}
+
+void out_begin(TextForm form) {
+  out.form = form;
   out.failed = false;
   out.used = 0;
   out.test_copy.clear();
-  for (int b = 0; b < 256; ++b) {
-    Utf8Glyph& g = out.glyphs[b];
-    g.len = uint8_t(pc::encode_utf8(pc::cp437_shown(uint8_t(b)), g.bytes));
-  }
 }
 
 void out_text(const char* text, size_t n) {
-  if (!out.utf8) {
+  if (out.form == FORM_STORED) {
     put(text, n);
     return;
   }
-  // Runs of printable ASCII go out as they are; every other byte as its glyph.
+  // Runs of plain bytes go out as they are; every other byte as the form
+  // shows it.
+  const FormTable& table = table_of(out.form);
   size_t run = 0;
   for (size_t i = 0; i < n; ++i) {
-    const uint8_t c = uint8_t(text[i]);
-    if (c >= 0x20 && c < 0x7F) continue;
+    const Shown& g = table.bytes[uint8_t(text[i])];
+    if (g.plain) continue;
     put(text + run, i - run);
-    put(out.glyphs[c].bytes, out.glyphs[c].len);
+    put(g.bytes, g.len);
     run = i + 1;
   }
   put(text + run, n - run);
@@ -102,15 +192,11 @@ void out_text(const char* text, size_t n) {
 
 void out_text(const char* text) { out_text(text, strlen(text)); }
 
-std::string out_form(std::string_view text) {
-  if (!out.utf8) return std::string(text);
-  std::string s;
-  for (const char c : text) {
-    const Utf8Glyph& g = out.glyphs[uint8_t(c)];
-    s.append(g.bytes, g.len);
-  }
-  return s;
-}
+std::string out_form(std::string_view text) { return text_in_form(text, out.form); }
+
+std::string out_name(std::string_view name) { return name_in_form(name, out.form); }
+
+std::string out_locale_text(std::string_view text) { return locale_text_in_form(text, out.form); }
 
 void out_bytes(const char* bytes, size_t n) { put(bytes, n); }
 

@@ -9,6 +9,10 @@
 #include "index/window_table.h"
 #include "textout/text_output.h"
 
+const char DAMAGED_MEMBER_TEXT[] =
+    "a damaged archive member (its data fail their check, are cut short or out of reach): "
+    "read up to the damage";
+
 std::string source_miss_text(const SourceFound& found) {
   // An archive member of a method, a format or an encryption that is not read.
   if (found.miss == SOURCE_UNREADABLE && found.problem != nullptr) return found.problem;

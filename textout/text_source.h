@@ -8,6 +8,8 @@ struct SourceFound;
 
 // "no such file", "not a regular file", ... for a look-up that found nothing.
 std::string source_miss_text(const SourceFound& found);
+// What is said of an archive member found damaged.
+extern const char DAMAGED_MEMBER_TEXT[];
 
 // The name the text commands print for Files line file_line: the name from
 // its line, or in an outline made from a tree the file's path in the tree

@@ -123,7 +123,10 @@ bool wanted(const Entry& e, const char* folder, size_t length, bool whole_tree) 
 
 // Reads the current member's data into e (at most MEMBER_READ_LIMIT bytes),
 // adding what it keeps to *total: false once *total passes the bound.
-bool unpack(struct archive* a, Entry* e, uint64_t* total) {
+// libarchive gives a sparse member's holes as NULs except one at its end
+// (a member that is one hole gives nothing): the rest of its size is NULs.
+// Any other member that gives fewer bytes than its size says is damaged.
+bool unpack(struct archive* a, struct archive_entry* header, Entry* e, uint64_t* total) {
   char buffer[64 * 1024];
   e->unpacked = true;
   for (;;) {
@@ -139,6 +142,19 @@ bool unpack(struct archive* a, Entry* e, uint64_t* total) {
     if (*total > ARCHIVE_UNPACK_LIMIT) return false;
     e->data.append(buffer, keep);
     if (e->data.size() == MEMBER_READ_LIMIT) break;
+  }
+  if (!e->damaged && la->entry_size_is_set(header) != 0 && la->entry_size(header) >= 0 &&
+      uint64_t(la->entry_size(header)) > e->data.size() && e->data.size() < MEMBER_READ_LIMIT) {
+    const uint64_t size = uint64_t(la->entry_size(header));
+    if (la->entry_sparse_count(header) > 0) {
+      const size_t room = MEMBER_READ_LIMIT - e->data.size();
+      const size_t keep = size - e->data.size() < room ? size_t(size - e->data.size()) : room;
+      *total += keep;
+      if (*total > ARCHIVE_UNPACK_LIMIT) return false;
+      e->data.append(keep, '\0');
+    } else {
+      e->damaged = true;
+    }
   }
   e->data.shrink_to_fit();
   return true;
@@ -197,7 +213,7 @@ Archive* inorder_open(const char* path, const char** problem) {
     archive->entries.push_back(std::move(entry));
     Entry& added = archive->entries.back();
     if (archive->all_candidates && candidate(added) && !added.encrypted) {
-      if (!unpack(reader.a, &added, &total)) {
+      if (!unpack(reader.a, e, &added, &total)) {
         archive->all_candidates = false;
         forget_data(archive);
       }
@@ -256,7 +272,7 @@ bool inorder_prepare(Archive* base, const char* folder, size_t length, uint64_t 
   size_t i = 0;
   while (i < entries.size() &&
          ((status = la->read_next_header(reader.a, &e)) == ARCHIVE_OK || status == ARCHIVE_WARN)) {
-    if (needed(i) && !entries[i].encrypted && !unpack(reader.a, &entries[i], &total)) {
+    if (needed(i) && !entries[i].encrypted && !unpack(reader.a, e, &entries[i], &total)) {
       *problem = "the members of the index's folder need more than 256 MiB of memory unpacked";
       forget_data(archive);
       return false;
@@ -315,7 +331,8 @@ void inorder_release(Archive* base) {
 
 }  // namespace
 
-const ArchiveOps libarchive_archive_ops = {
-    "libarchive",    inorder_recognise,        inorder_open,
-    inorder_list,    inorder_prepare,          inorder_open_member,
-    inorder_release, libarchive_library_error, true};
+const ArchiveOps libarchive_archive_ops = {"libarchive",    inorder_recognise,
+                                           inorder_open,    inorder_list,
+                                           inorder_prepare, inorder_open_member,
+                                           inorder_release, libarchive_library_error,
+                                           false,           true};

@@ -28,7 +28,8 @@
   X(size) \
   X(size_is_set) \
   X(hardlink) \
-  X(is_encrypted)
+  X(is_encrypted) \
+  X(sparse_count)
 // clang-format on
 
 struct LibarchiveLibrary {

@@ -137,6 +137,48 @@ std::string member_name(const LHAFileHeader* h) {
   return name;
 }
 
+// Whether a name as stored holds a ".." component (separators '/', '\\'
+// and FFh, as the header levels write them).
+bool climbs(const uint8_t* name, size_t length) {
+  size_t start = 0;
+  for (size_t i = 0; i <= length; i++) {
+    if (i < length && name[i] != '/' && name[i] != '\\' && name[i] != 0xFF) continue;
+    if (i - start == 2 && name[start] == '.' && name[start + 1] == '.') return true;
+    start = i + 1;
+  }
+  return false;
+}
+
+// Whether the member's stored name (the name field of header levels 0 and 1,
+// the file and directory names of the extended headers of levels 1 and 2)
+// climbs out of its folder. The library drops such components, so that
+// "../UP.C" would be read as UP.C of the archive's own folder.
+bool stored_name_climbs(const LHAFileHeader* h) {
+  const uint8_t* r = h->raw_data;
+  const size_t n = h->raw_data != nullptr ? h->raw_data_len : 0;
+  if (n < 22) return false;
+  size_t ext = 0;  // where the size of the first extended header is
+  if (h->header_level <= 1) {
+    const size_t length = std::min<size_t>(r[21], n - 22);
+    if (climbs(r + 22, length)) return true;
+    if (h->header_level == 0) return false;
+    ext = 22 + length + 3;  // past the CRC and the OS byte
+  } else if (h->header_level == 2) {
+    ext = 24;
+  } else {
+    return false;
+  }
+  // Each extended header: its type, its data; then the size of the next.
+  while (ext + 2 <= n) {
+    const size_t size = size_t(r[ext]) | size_t(r[ext + 1]) << 8;
+    const size_t at = ext + 2;
+    if (size < 3 || at + size > n) break;
+    if ((r[at] == 1 || r[at] == 2) && climbs(r + at + 1, size - 3)) return true;
+    ext = at + size - 2;
+  }
+  return false;
+}
+
 MemberKind kind_of(const LHAFileHeader* h, const std::string& name) {
   if (h->symlink_target != nullptr) return MEMBER_LINK;
   if (strcmp(h->compress_method, LHA_COMPRESS_TYPE_DIR) == 0) return MEMBER_DIRECTORY;
@@ -263,7 +305,9 @@ Archive* lzh_open(const char* path, const char** problem) {
     reader.stream.marked = !archive->entries.empty();
     LHAFileHeader* h = lhasa->reader_next_file(reader.reader);
     if (h == nullptr) break;
-    const std::string name = member_name(h);
+    // A name that climbs out is kept with the climb, so that the look-up
+    // never takes it for a member of the folder.
+    const std::string name = stored_name_climbs(h) ? "../" + member_name(h) : member_name(h);
     LzhEntry e{};
     e.start = archive->entries.empty() ? 0 : reader.stream.first_read;
     e.size = h->length;
@@ -331,6 +375,6 @@ void lzh_release(Archive* base) {
 
 }  // namespace
 
-const ArchiveOps lzh_archive_ops = {"LZH",       lzh_recognise,     lzh_open,
-                                    lzh_list,    nullptr,           lzh_open_member,
-                                    lzh_release, lzh_library_error, false};
+const ArchiveOps lzh_archive_ops = {
+    "LZH",           lzh_recognise, lzh_open,          lzh_list, nullptr,
+    lzh_open_member, lzh_release,   lzh_library_error, true,     false};

@@ -48,7 +48,8 @@ ZipLegacyResult zip_legacy_decode(int method, uint16_t flags, const uint8_t* in,
 // The decoders on their own, with the same arguments.
 //
 // Shrink: LZW codes of 9 to 13 bits; code 256 then 1 widens the codes, 256
-// then 2 frees the codes that are no other code's prefix, as unzip does. A
+// then 2 frees the codes of the whole table that are no other code's prefix,
+// as the description says (unzip looks at fewer, see zip_shrink.cpp). A
 // full table without a partial clear is read on (no entry is added until
 // one is freed), where unzip stops.
 ZipLegacyResult zip_unshrink(const uint8_t* in, size_t in_size, uint8_t* out, size_t out_size,

@@ -61,11 +61,23 @@ const ByteSourceOps member_ops = {member_read, member_close};
 
 }  // namespace
 
+namespace {
+
+// The methods of libarchive's ZIP reader beyond Deflate and bzip2, which
+// libzip has.
+bool libarchive_method(uint16_t method) {
+  return method == 14 || method == 93 || method == 95 || method == 98;
+}
+
+}  // namespace
+
 bool zip_libarchive_has_method(uint16_t method) {
-  // The methods of libarchive's ZIP reader beyond Deflate and bzip2, which
-  // libzip has.
-  if (method != 14 && method != 93 && method != 95 && method != 98) return false;
-  return la() != nullptr;
+  return libarchive_method(method) && la() != nullptr;
+}
+
+const char* zip_libarchive_missing(uint16_t method) {
+  if (!libarchive_method(method) || la() != nullptr) return nullptr;
+  return libarchive_library_error();
 }
 
 ByteSource* zip_libarchive_open(ZipArchive* archive, const ZipEntry& e, const ZipMemberView& view) {

@@ -8,23 +8,17 @@
 // current code may be the very entry being added (its string is then the
 // previous one and that string's first byte).
 //
-// Where an entry goes and what a partial clear frees, which the description
-// leaves open, follow the reader PKZIP's archives have been read with for
-// decades (Info-ZIP's unzip), as its output shows them:
-// - An entry goes to the first free code at or above a cursor, which then
-//   moves to just past it; a clear sets the cursor back to 257.
-// - A partial clear looks only at the codes below the cursor. It first
-//   marks the prefix of each of their entries as having a child (the mark
-//   may fall on any code), then frees each of those codes that is not
-//   marked and takes the mark off those that are. A mark on a code at or
-//   above the cursor stays until a later clear reaches that code: a code
-//   in use keeps its entry through that clear, and a free code cannot be
-//   given out until then (it holds no string).
-// A leaf above the cursor thus survives a clear, and an entry that is its
-// own prefix (one added right after the clear that freed its prefix) is
-// never freed.
+// A partial clear frees, over the whole table, every code that is no
+// other entry's prefix, as the description says; freed codes are given out
+// again lowest first. (Info-ZIP's unzip looks only at the codes up to the
+// last one assigned since the previous clear, and so reads wrong bytes, or
+// refuses the stream, where leaves remain above that point: PKZIP's own
+// archives have such streams.) An entry made right after a clear may have a
+// freed code as its prefix, and means that code's new string once it is
+// given out again; it may even be its own prefix, and is then never freed.
 //
-// Each clear costs a walk over the codes below the cursor, and a stream can
+// Only the codes below the highest ever assigned can hold an entry, so a
+// clear walks those. Each clear costs a walk over them, and a stream can
 // keep that range wide (with entries that are never freed) while it gives
 // one byte a code, clearing after each: a member of 8 MiB would then take
 // minutes. An encoder that clears when its table is full spends about one
@@ -58,16 +52,17 @@ constexpr size_t WORK_ALLOWANCE = size_t(1) << 21;  // about 128 clears of a ful
 struct Table {
   uint16_t prefix[CODES];  // NONE for a code without an entry (and below 257)
   uint8_t last[CODES];
-  uint8_t marked[CODES];   // has a child, as a partial clear found it
+  uint8_t marked[CODES];   // has a child: only during a partial clear
   uint8_t spelled[CODES];  // a string, spelled backwards from the end
-  unsigned cursor;         // where the search for a free code starts
+  unsigned cursor;         // no free code below it
+  unsigned high;           // no entry at or above it
   size_t work;             // steps taken by clears and searches for free codes
 };
 
 // The code the next entry goes to, or CODES if the table has no free code.
 unsigned free_code(Table& t) {
   unsigned c = t.cursor;
-  while (c < CODES && (t.prefix[c] != NONE || t.marked[c])) ++c;
+  while (c < CODES && t.prefix[c] != NONE) ++c;
   t.work += c - t.cursor;
   return c;
 }
@@ -89,16 +84,13 @@ size_t spell(Table& t, unsigned code, size_t end) {
 }
 
 void partial_clear(Table& t) {
-  t.work += 2 * (t.cursor - FIRST_FREE);
-  for (unsigned c = FIRST_FREE; c < t.cursor; ++c) {
+  t.work += 2 * (t.high - FIRST_FREE);
+  for (unsigned c = FIRST_FREE; c < t.high; ++c) {
     if (t.prefix[c] != NONE) t.marked[t.prefix[c]] = 1;
   }
-  for (unsigned c = FIRST_FREE; c < t.cursor; ++c) {
-    if (t.marked[c]) {
-      t.marked[c] = 0;
-    } else {
-      t.prefix[c] = NONE;
-    }
+  for (unsigned c = FIRST_FREE; c < t.high; ++c) {
+    if (!t.marked[c]) t.prefix[c] = NONE;
+    t.marked[c] = 0;
   }
   t.cursor = FIRST_FREE;
 }
@@ -113,6 +105,7 @@ ZipLegacyResult zip_unshrink(const uint8_t* in, size_t in_size, uint8_t* out, si
   memset(t.prefix, 0xFF, sizeof t.prefix);
   memset(t.marked, 0, sizeof t.marked);
   t.cursor = FIRST_FREE;
+  t.high = FIRST_FREE;
   t.work = 0;
   LsbBitReader bits(in, in_size);
   unsigned width = 9;
@@ -164,6 +157,7 @@ ZipLegacyResult zip_unshrink(const uint8_t* in, size_t in_size, uint8_t* out, si
       t.prefix[adding] = uint16_t(prev);
       t.last[adding] = string[0];
       t.cursor = adding + 1;
+      if (t.high < t.cursor) t.high = t.cursor;
     }
     size_t n = length;
     if (n > out_size - pos) {

@@ -38,7 +38,8 @@ print(code, usage.ru_utime + usage.ru_stime, int(os.WIFSIGNALED(status)), flush=
 
 
 class PtyRun:
-    def __init__(self, binary, cols=80, rows=25, fixture=tmuxlib.write_fixture, env=None):
+    def __init__(self, binary, cols=80, rows=25, fixture=tmuxlib.write_fixture, env=None,
+                 args=()):
         self.tmp = tempfile.mkdtemp(prefix="brevadok-pty-")
         fixture(self.tmp)
         self.master, slave = os.openpty()
@@ -46,7 +47,7 @@ class PtyRun:
         environment = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
         environment.update(env or {})
         self.leader = subprocess.Popen(
-            [sys.executable, "-c", LEADER, os.ttyname(slave), os.path.abspath(binary)],
+            [sys.executable, "-c", LEADER, os.ttyname(slave), os.path.abspath(binary)] + list(args),
             cwd=self.tmp, env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
             start_new_session=True, text=True)
         self.pid = int(self.leader.stdout.readline())

@@ -1,7 +1,8 @@
 """The same walk under each common TERM: first screen, Sections to Groups
 to Files to the viewer, scrolling, Notes and back, F1, and Alt-X with
 status 0. tmux takes whatever sequences the terminal type names, so each
-TERM's own strings (cursor, alternate screen, keys) are exercised."""
+TERM's own strings (cursor, alternate screen, keys) are exercised. On the
+terminals without colours the selection bar shows in every window."""
 import tmuxlib
 
 # The Linux console has no alternate screen; the others switch to one.
@@ -82,9 +83,59 @@ def walk(binary, term, alternate):
             assert "SHELL-SCREEN-MARK" in screen, (term, screen)
 
 
+def video_of(capture, row, needle):
+    """(reverse, underline) of the first character of needle on a row of a
+    capture-pane -e screen; tmux carries attributes from row to row."""
+    reverse = underline = False
+    for i, line in enumerate(capture.split("\n")):
+        pos = 0
+        text = ""
+        marks = []
+        for m in tmuxlib.SGR.finditer(line):
+            text += line[pos:m.start()]
+            marks.append((len(text), m.group(1)))
+            pos = m.end()
+        text += line[pos:]
+        at = text.find(needle) if i == row else -1
+        for where, params in marks:
+            if at >= 0 and where > at:
+                break
+            for p in (params.split(";") if params else ["0"]):
+                p = int(p or 0)
+                if p == 0:
+                    reverse = underline = False
+                elif p in (4, 24):
+                    underline = p == 4
+                elif p in (7, 27):
+                    reverse = p == 7
+        if i == row:
+            assert at >= 0, (needle, text)
+            return reverse, underline
+    raise AssertionError("no row %d" % row)
+
+
+def monochrome_bar(binary, term):
+    """Without colours the Sections and Groups windows are in reverse video
+    and their selection bar is underlined as well."""
+    with tmuxlib.Session(binary, 80, 25, env={"TERM": term}) as s:
+        s.wait_text("Sections")
+        capture = s.screen_colours()
+        assert video_of(capture, 1, "Alpha section") == (True, True), (term, capture)
+        assert video_of(capture, 2, "Beta section") == (True, False), (term, capture)
+        s.keys("Enter")
+        s.wait_for(lambda t: row(t, 7).startswith(TOP_FOCUSED), what="%s: Groups" % term)
+        capture = s.screen_colours()
+        assert video_of(capture, 8, "First group") == (True, True), (term, capture)
+        assert video_of(capture, 9, "Second group") == (True, False), (term, capture)
+        s.keys("M-x")
+        assert s.wait_exit() == 0, term
+
+
 def main(binary):
     for term, alternate in TERMS:
         walk(binary, term, alternate)
+    for term in ("vt100", "xterm-mono"):
+        monochrome_bar(binary, term)
 
 
 tmuxlib.run(main)

@@ -162,6 +162,29 @@ def reading_options(binary, work):
     assert code == 1 and b"5000 lines; the viewer shows the first 4095" in out, (code, out)
 
 
+def own_folder_only(binary, plain, decoys):
+    """A collection named as its directory is read from there alone: files
+    of the current directory with its names (in any case) are never read
+    instead of its own, by the text commands or the browser. Its index
+    named by its path still looks in the current directory first."""
+    for name in ("ONE.TXT", "two.txt", "THREE.TXT"):
+        with open(os.path.join(decoys, name), "w") as f:
+            f.write("decoy needle line 1\n")
+    code, out, _ = run(binary, ["--cat", "three.txt", plain], decoys)
+    assert (code, out) == (0, b"".join(b"three line %d\n" % i for i in range(1, 6))), out
+    assert run(binary, ["--grep", "needle", plain], decoys)[:2] == (0, GREP)
+    assert run(binary, ["--grep", "decoy", plain], decoys)[:2] == (1, b"")
+    code, out, _ = run(binary, ["--cat", "THREE.TXT", plain + "/KORVELTA.NDX"], decoys)
+    assert (code, out) == (0, b"decoy needle line 1\n"), out
+    with tmuxlib.Session(binary, 80, 25, cwd=decoys, args=[plain]) as s:
+        s.wait_text("Alpha section")
+        s.keys("Enter", "Enter", "Enter")
+        s.wait_text("one line 1 ")
+        assert "decoy" not in s.screen()
+        s.keys("M-x")
+        assert s.wait_exit() == 0
+
+
 def main(binary):
     work = tempfile.mkdtemp(prefix="brevadok-e2e-text-")
     try:
@@ -178,6 +201,9 @@ def main(binary):
         troubles(binary, work, plain)
         check_findings(binary, work)
         reading_options(binary, work)
+        decoys = os.path.join(work, "decoys")
+        os.mkdir(decoys)
+        own_folder_only(binary, plain, decoys)
 
         # The browser opens a directory argument as its index.
         with tmuxlib.Session(binary, 80, 25, cwd=elsewhere, args=[plain]) as s:

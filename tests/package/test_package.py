@@ -2,9 +2,11 @@
 project's package settings into a scratch directory: its fields and files,
 lintian without an error, and, unpacked into a scratch root with dpkg -x,
 the program's --version and --help, the manual page's version and the bash
-completion (registered, and the candidates of a table of command lines).
+completion (registered, and the candidates of a table of command lines,
+whose words come from the option table as COMPLETION_WORDS --list gives
+them).
 
-usage: test_package.py CPACK CPACK_CONFIG VERSION RECOMMENDS
+usage: test_package.py CPACK CPACK_CONFIG VERSION RECOMMENDS COMPLETION_WORDS
 
 Exits 77 (skipped) where the dpkg tools are missing. The build under test
 is the debug (or sanitizer) build, not the optimized one: packing the tree
@@ -37,35 +39,87 @@ COMPLETION_TREE = [
     ("KORVELTA.NDX", False), ("other.ndx", False), ("Mixed.Ndx", False),
     ("COLL.ZIP", False), ("b.zip", False), ("with space.ndx", False),
     ("notes.txt", False), ("ZIP", False), ("ndx", False), ("SRC.C", False),
+    ("OLD.LZH", False), ("old.lha", False), ("Pack.7Z", False), ("src.tar.gz", False),
+    ("SRC.TGZ", False), ("SELFX.EXE", False), ("plain.tar", False), ("only.gz", False),
     ("sub", True), ("sub/INNER.NDX", False), ("sub/inner.c", False), ("sub/deeper", True),
     ("two words", True), ("two words/X.ZIP", False),
 ]
 
-READING_OPTIONS = ["--tabs", "--tabs=", "--line-numbers", "--whole-files", "--quick-find",
-                   "--messages", "--no-tabs", "--no-line-numbers", "--no-whole-files",
-                   "--no-quick-find", "--no-messages"]
+COLLECTIONS = ["KORVELTA.NDX", "other.ndx", "Mixed.Ndx", "COLL.ZIP", "b.zip", "with space.ndx",
+               "OLD.LZH", "old.lha", "Pack.7Z", "src.tar.gz", "SRC.TGZ", "SELFX.EXE", "sub",
+               "two words"]
 
-# The words of a command line (the last one being completed) and the
-# candidates the completion must give, in any order.
-COMPLETIONS = [
-    (["brevadok", ""], ["KORVELTA.NDX", "other.ndx", "Mixed.Ndx", "COLL.ZIP", "b.zip",
-                        "with space.ndx", "sub", "two words"]),
-    (["brevadok", "-"], ["-h", "--help", "--version"] + READING_OPTIONS),
-    (["brevadok", "--v"], ["--version"]),
-    (["brevadok", "--w"], ["--whole-files"]),
-    (["brevadok", "--tabs=4", "--no-l"], ["--no-line-numbers"]),
-    (["brevadok", "--tabs", "-"], READING_OPTIONS),
-    (["brevadok", "--tabs", "--messages", "K"], ["KORVELTA.NDX"]),
-    (["brevadok", "--messages", "KORVELTA.NDX", ""], []),
-    (["brevadok", "--help", ""], []),
-    (["brevadok", "K"], ["KORVELTA.NDX"]),
-    (["brevadok", "n"], []),
-    (["brevadok", "sub/"], ["sub/INNER.NDX", "sub/deeper"]),
-    (["brevadok", "KORVELTA.NDX", ""], []),
-    (["brevadok", "with\\ s"], ["with space.ndx"]),
-    (["brevadok", "'two w"], ["two words"]),
-    (["brevadok", "\"two words/"], ["two words/X.ZIP"]),
-]
+
+def option_words(tool):
+    """The option table's words by kind, as the completion's generator
+    tells them: "program", "reading", "command", "flags --grep", ..."""
+    words = {}
+    for line in run([tool, "--list"]).splitlines():
+        kind, _, rest = line.partition(" ")
+        if kind in ("flags", "operands"):
+            command, _, rest = rest.partition(" ")
+            kind += " " + command
+        words[kind] = rest.split()
+    return words
+
+
+def completions(words):
+    """The words of a command line (the last one being completed) and the
+    candidates the completion must give, in any order."""
+    reading = words["reading"]
+    commands = words["command"]
+    # The issue's list, so that a row lost from the table is noticed.
+    for name in ("--grep", "--cat", "--list", "--check"):
+        if name not in commands:
+            fail("the option table has no text command %s" % name)
+    for suffix in (".ndx", ".zip", ".lzh", ".lha", ".7z", ".tar.gz", ".tgz", ".exe"):
+        if suffix not in words["suffixes"]:
+            fail("the option table's collections lack %s" % suffix)
+    first_dash = words["program"] + commands + reading
+    cases = [
+        (["brevadok", ""], COLLECTIONS),
+        (["brevadok", "-"], first_dash),
+        (["brevadok", "--v"], [w for w in first_dash if w.startswith("--v")]),
+        (["brevadok", "--w"], [w for w in first_dash if w.startswith("--w")]),
+        (["brevadok", "--tabs=4", "--no-l"], ["--no-line-numbers"]),
+        (["brevadok", "--tabs", "-"], commands + reading),
+        (["brevadok", "--tabs", "--messages", "K"], ["KORVELTA.NDX"]),
+        (["brevadok", "--messages", "KORVELTA.NDX", ""], []),
+        (["brevadok", "--help", ""], []),
+        (["brevadok", "K"], ["KORVELTA.NDX"]),
+        (["brevadok", "n"], []),
+        (["brevadok", "o"], ["other.ndx", "old.lha"]),
+        (["brevadok", "s"], ["src.tar.gz", "sub"]),
+        (["brevadok", "S"], ["SRC.TGZ", "SELFX.EXE"]),
+        (["brevadok", "sub/"], ["sub/INNER.NDX", "sub/deeper"]),
+        (["brevadok", "KORVELTA.NDX", ""], []),
+        (["brevadok", "with\\ s"], ["with space.ndx"]),
+        (["brevadok", "'two w"], ["two words"]),
+        (["brevadok", "\"two words/"], ["two words/X.ZIP"]),
+        (["brevadok", "--list", "--check", ""], []),
+    ]
+    for command in commands:
+        flags = words["flags " + command]
+        least, most = (int(n) for n in words["operands " + command])
+        # The user's own text first (--grep's TEXT, --cat's NAME): not
+        # completed; then the collection, options anywhere among them.
+        text = ["text"] if least == 1 else []
+        cases += [
+            (["brevadok", command, "-"], flags + reading),
+            (["brevadok", "--whole-files", command, "-"], flags + reading),
+            (["brevadok", command, ""], [] if text else COLLECTIONS),
+            (["brevadok", command] + text + [""], COLLECTIONS),
+            (["brevadok", command] + text + ["--whole-files", "P"], ["Pack.7Z"]),
+            (["brevadok", command, "--", "-x", ""], COLLECTIONS if text else []),
+            (["brevadok", command] + text + ["COLL.ZIP", ""], []),
+        ]
+        if most != len(text) + 1:
+            fail("%s takes %d operands; the cases above know only its text and COLL" %
+                 (command, most))
+        for flag in flags:
+            word = flag + "always" if flag.endswith("=") else flag
+            cases.append((["brevadok", command, word] + text + ["b"], ["b.zip"]))
+    return cases
 
 
 def fail(message):
@@ -142,7 +196,7 @@ def check_documents(root, version):
         fail("copyright file starts %r" % first)
 
 
-def check_completion(root, work):
+def check_completion(root, work, tool):
     script = os.path.join(root, "usr/share/bash-completion/completions/brevadok")
     tree = os.path.join(work, "tree")
     os.mkdir(tree)
@@ -157,7 +211,7 @@ def check_completion(root, work):
         'source "$1" || exit 1; shift; complete -p brevadok; '
         'COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); '
         '_brevadok; printf "%s\\n" "${COMPREPLY[@]}"')
-    for words, expected in COMPLETIONS:
+    for words, expected in completions(option_words(tool)):
         out = run(["bash", "--norc", "--noprofile", "-c", driver, "bash", script] + words,
                   cwd=tree, env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work})
         lines = out.split("\n")
@@ -169,10 +223,10 @@ def check_completion(root, work):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) != 6:
         print(__doc__)
         sys.exit(2)
-    cpack, config, version, recommends = sys.argv[1:]
+    cpack, config, version, recommends, tool = sys.argv[1:]
     missing = [t for t in ("dpkg", "dpkg-deb", "dpkg-shlibdeps") if shutil.which(t) is None]
     if missing:
         print("skipped: %s not installed (scripts/install-deps brings dpkg-dev)" %
@@ -195,7 +249,7 @@ def main():
         run(["dpkg", "-x", deb, root])
         check_program(root, version)
         check_documents(root, version)
-        check_completion(root, work)
+        check_completion(root, work, tool)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("ok")

@@ -60,3 +60,17 @@ std::string fuzz_browse_run(const uint8_t* data, size_t size, BrowseStats* stats
 std::string fuzz_archive_run(const uint8_t* data, size_t size, BrowseStats* stats = nullptr);
 
 constexpr uint8_t FUZZ_PART_SEPARATOR = 0x1E;
+
+// The fast search against the plain one on a collection and a chain of
+// searches taken from the bytes, in parts separated by the byte 1Eh. The
+// first is the chain: a byte of options (bit 0 ignore case, bit 1 whole
+// word, bits 2-3 the worker threads of the chain's first two searches, the
+// later ones reading inline, bit 4 the files read whole), the text's length
+// (1 to 8) and the text, then two bytes per search (the start modulo 3: 0 N,
+// or P when bit 2 is set, 1 from the lists, 2 from the viewer, with the
+// Files line and the top line in the high bits; the polls before an Esc, FFh
+// none). The other parts are up to six source files, F0.C to F5.C; the Files
+// window lists them with a missing name and a description line between them.
+// stats, when given, counts the searches, matches and aborts of the chain.
+struct DiffStats;
+std::string fuzz_search_run(const uint8_t* data, size_t size, DiffStats* stats = nullptr);

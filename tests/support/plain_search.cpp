@@ -58,11 +58,14 @@ void plain_search_next(PlainStop stop) {
     }
     if (!done && search_line < viewer.count) {
       const auto* s = reinterpret_cast<const unsigned char*>(viewer.lines[search_line]);
-      // Up to the line's NUL, or as stored when the file was read whole.
-      const int len = viewer_line_length(search_line);
+      // Up to the line's NUL, or as stored when the file was read whole;
+      // the damaged member's marker holds no text to match.
+      const int len =
+          viewer_line_matched(viewer.lines[search_line]) ? viewer_line_length(search_line) : 0;
       for (int p = search_col; p < len && !done; ++p) {
         if (match_at(s, p)) {
           search_col = int32_t(p);
+          match_len = find_len;
           match_found = 1;
           done = true;
         } else {
@@ -119,11 +122,13 @@ void plain_search_prev(PlainStop stop) {
     }
     if (!done && search_line >= 0) {
       const auto* s = reinterpret_cast<const unsigned char*>(viewer.lines[search_line]);
-      const int len = viewer_line_length(search_line);
+      const int len =
+          viewer_line_matched(viewer.lines[search_line]) ? viewer_line_length(search_line) : 0;
       const int from = before < len ? before : len;
       for (int p = from - 1; p >= 0 && !done; --p) {
         if (match_at(s, p)) {
           search_col = int32_t(p);
+          match_len = find_len;
           match_found = 1;
           done = true;
         }

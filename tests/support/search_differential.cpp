@@ -29,6 +29,7 @@ struct State {
   int16_t file;
   int32_t line, col;
   uint8_t found;
+  int32_t len;  // the match's length, when there is one
   int16_t viewer_file;
   std::string viewer_name;
   std::vector<std::string> lines;  // markers as "<not found>", "<truncated>"
@@ -39,15 +40,16 @@ struct State {
 
 std::string describe(const State& s) {
   char head[160];
-  snprintf(head, sizeof head, "pos (%d, %d, %d) found %d viewer %d [%s] %zu lines", s.file, s.line,
-           s.col, s.found, s.viewer_file, s.viewer_name.c_str(), s.lines.size());
+  snprintf(head, sizeof head, "pos (%d, %d, %d) found %d len %d viewer %d [%s] %zu lines", s.file,
+           s.line, s.col, s.found, s.len, s.viewer_file, s.viewer_name.c_str(), s.lines.size());
   std::string out = head;
   for (size_t i = 0; i < s.lines.size() && i < 6; ++i) out += "\n    | " + s.lines[i];
   return out;
 }
 
 State snapshot(const pc::ScriptHost& host) {
-  State s{search_file, search_line, search_col, match_found, viewer_file, viewer_name, {}, {}};
+  State s{search_file, search_line, search_col, match_found, match_found ? match_len : 0,
+          viewer_file, viewer_name, {},         {}};
   const Window& v = window_table[WIN_VIEWER];
   for (int i = 0; i < v.count; ++i) {
     if (v.lines[i] == not_found_marker)

@@ -1,8 +1,10 @@
 // The Shrink compressor for tests. Its table is the decompressor's, one
 // step ahead: an entry is made when the code after it is sent, where the
 // decompressor makes it when it reads that code, and partial clears free
-// what the decompressor frees (collection/zip/zip_shrink.cpp gives the rules,
-// those of unzip, which decodes what this writes).
+// what the decompressor frees: every code of the whole table that is no
+// other entry's prefix, as the description says
+// (collection/zip/zip_shrink.cpp gives the rules; unzip reads only the streams where its narrower
+// clear frees the same codes).
 #include "tests/support/shrink_encoder.h"
 
 #include <cstdint>
@@ -23,8 +25,9 @@ struct Encoder {
   unsigned width = 9;
   uint16_t prefix[CODES];
   uint8_t last[CODES];
-  bool marked[CODES] = {};
-  unsigned cursor = FIRST_FREE;
+  unsigned cursor = FIRST_FREE;  // no free code below it
+  unsigned high = FIRST_FREE;    // no entry at or above it
+  bool unzip_marks[CODES] = {};  // see narrow_clear_parts
   // (prefix code << 8 | byte) to the code of that string.
   std::unordered_map<uint32_t, uint16_t> codes;
   unsigned sent = 0;
@@ -36,7 +39,7 @@ struct Encoder {
 
   unsigned free_code() const {
     unsigned c = cursor;
-    while (c < CODES && (prefix[c] != NONE || marked[c])) ++c;
+    while (c < CODES && prefix[c] != NONE) ++c;
     return c;
   }
 
@@ -57,13 +60,11 @@ struct Encoder {
     send_raw(256);
     send_raw(2);
     ++stats.clears;
-    for (unsigned c = FIRST_FREE; c < cursor; ++c) {
-      if (prefix[c] != NONE) marked[prefix[c]] = true;
-    }
-    for (unsigned c = FIRST_FREE; c < cursor; ++c) {
-      if (marked[c]) {
-        marked[c] = false;
-      } else if (prefix[c] != NONE) {
+    bool child[CODES] = {};
+    children(child);
+    if (!stats.unzip_differs) stats.unzip_differs = narrow_clear_parts(child);
+    for (unsigned c = FIRST_FREE; c < high; ++c) {
+      if (!child[c] && prefix[c] != NONE) {
         auto it = codes.find(uint32_t(prefix[c]) << 8 | last[c]);
         if (it != codes.end() && it->second == c) codes.erase(it);
         prefix[c] = NONE;
@@ -72,15 +73,43 @@ struct Encoder {
     cursor = FIRST_FREE;
   }
 
+  // Marks each code that is some entry's prefix.
+  void children(bool* child) const {
+    for (unsigned c = FIRST_FREE; c < high; ++c) {
+      if (prefix[c] != NONE) child[prefix[c]] = true;
+    }
+  }
+
+  // unzip's clear, which looks only below the cursor and keeps a mark on
+  // a code at or above it until a later clear reaches it, made on this
+  // table (the two are the same until the first clear that parts them):
+  // whether its table (free codes, entries) now differs from this one's.
+  bool narrow_clear_parts(const bool* child) {
+    uint16_t narrow[CODES];
+    memcpy(narrow, prefix, sizeof narrow);
+    for (unsigned c = FIRST_FREE; c < cursor; ++c) {
+      if (narrow[c] != NONE) unzip_marks[narrow[c]] = true;
+    }
+    for (unsigned c = FIRST_FREE; c < cursor; ++c) {
+      if (unzip_marks[c]) {
+        unzip_marks[c] = false;
+      } else {
+        narrow[c] = NONE;
+      }
+    }
+    for (unsigned c = FIRST_FREE; c < CODES; ++c) {
+      const bool freed = prefix[c] == NONE || !child[c];
+      if (freed != (narrow[c] == NONE) || (freed && unzip_marks[c])) return true;
+    }
+    return false;
+  }
+
   // The lowest free code a partial clear now would leave.
   unsigned free_code_after_clear() const {
     bool child[CODES] = {};
-    for (unsigned c = FIRST_FREE; c < cursor; ++c) {
-      if (prefix[c] != NONE) child[prefix[c]] = true;
-    }
+    children(child);
     for (unsigned c = FIRST_FREE; c < CODES; ++c) {
-      const bool flagged = marked[c] || child[c];
-      if (c < cursor ? prefix[c] == NONE || !flagged : prefix[c] == NONE && !flagged) return c;
+      if (prefix[c] == NONE || !child[c]) return c;
     }
     return CODES;
   }
@@ -100,6 +129,7 @@ struct Encoder {
       last[last_added] = next;
       codes[uint32_t(code) << 8 | next] = uint16_t(last_added);
       cursor = last_added + 1;
+      if (high < cursor) high = cursor;
     } else {
       stats.table_filled = true;
     }

@@ -26,8 +26,13 @@ struct ShrinkOptions {
 // What a stream holds besides codes, so that tests can tell their inputs
 // reach what they are meant to.
 struct ShrinkStats {
-  unsigned clears = 0;        // partial clears sent
-  unsigned widenings = 0;     // 256, 1 sent
+  unsigned clears = 0;     // partial clears sent
+  unsigned widenings = 0;  // 256, 1 sent
+  // At some partial clear unzip's narrower rule (it frees only among the
+  // codes given out since the previous clear) leaves a table other than
+  // the description's: from there on unzip is no oracle. A stream without
+  // one is read alike by both.
+  bool unzip_differs = false;
   bool table_filled = false;  // a code was not added for want of a free one
 };
 

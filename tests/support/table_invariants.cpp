@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "browser/navigation.h"
 #include "index/window_table.h"
 
 namespace {
@@ -78,8 +79,7 @@ std::string check_browsing_table() {
     if (win.first_visible < win.range_start)
       return fault("window %d: first_visible %d before range start %d", w, win.first_visible,
                    win.range_start);
-    int most = 256 - win.inner_width;
-    if (most < 0) most = 0;
+    const int32_t most = hoffset_limit(int16_t(w));
     if (win.hoffset < 0 || win.hoffset > most)
       return fault("window %d: hoffset %d outside 0..%d", w, win.hoffset, most);
     if (!win.has_bar) {

@@ -22,6 +22,8 @@ TempDir::~TempDir() {
 }
 
 const char* memory_temp_base() {
+  const char* scratch = getenv("BREVADOK_FUZZ_TMPDIR");
+  if (scratch != nullptr && *scratch != '\0') return scratch;
   struct stat st;
   if (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK | X_OK) == 0)
     return "/dev/shm";

@@ -20,5 +20,7 @@ class TempDir {
 
 // A directory in memory (tmpfs) for harnesses that write files on every run,
 // where writing and truncating files on a disk's file system would cost more
-// than the run; null where there is none (use the default then).
+// than the run; null where there is none (use the default then). A run that
+// removes its own folder however its processes end (fuzz/run-all) names it
+// in BREVADOK_FUZZ_TMPDIR, which is taken instead.
 const char* memory_temp_base();

@@ -197,6 +197,15 @@ size_t central_header(const std::string& zip, const std::string& name) {
   return std::string::npos;
 }
 
+std::string build_zip_with_bad_crc(const std::vector<ZipMemberSpec>& members,
+                                   const std::string& damaged) {
+  std::string zip = build_zip(members);
+  const size_t at = central_header(zip, damaged);
+  EXPECT_NE(at, std::string::npos) << damaged;
+  if (at != std::string::npos) zip[at + 16] = char(zip[at + 16] ^ 1);
+  return zip;
+}
+
 void patch_le(std::string& zip, size_t offset, uint32_t value, int size) {
   for (int i = 0; i < size; i++) zip[offset + size_t(i)] = char((value >> (8 * i)) & 0xFF);
 }

@@ -29,6 +29,11 @@ std::string build_zip(const std::vector<std::pair<std::string, std::string>>& me
 // Offset of the central directory header of the member named name, or
 // std::string::npos.
 size_t central_header(const std::string& zip, const std::string& name);
+// The archive of members (as build_zip) with the CRC that the central
+// directory gives for the member named damaged changed: it reads as its
+// data and then damaged.
+std::string build_zip_with_bad_crc(const std::vector<ZipMemberSpec>& members,
+                                   const std::string& damaged);
 // Writes a little-endian value of size bytes (2 or 4) at offset.
 void patch_le(std::string& zip, size_t offset, uint32_t value, int size);
 // Replaces every occurrence of from with to (same length) in the archive's

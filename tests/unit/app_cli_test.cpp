@@ -12,6 +12,7 @@
 
 #include "support/index_fixture.h"
 #include "support/libarchive_fixture.h"
+#include "support/raw_zip.h"
 #include "support/zip_fixture.h"
 
 namespace {
@@ -189,6 +190,72 @@ TEST_F(AppCliTest, TextCommandUsage) {
     EXPECT_EQ(r.code, 255) << c.first_line;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.first_line);
+  }
+}
+
+// Inside a text command the reading options stand anywhere, as grep takes
+// its options; after "--" they are operands.
+TEST_F(AppCliTest, ReadingOptionsAmongATextCommandsArguments) {
+  std::string text;
+  for (int i = 1; i <= 4100; ++i) text += "line " + std::to_string(i) + "\n";
+  write_file("KORVELTA.NDX", index_with_body("/*\n Sources\n/*\n/=\n All\n/=\n* A.TXT  a file\n"));
+  write_file("A.TXT", text);
+  const Outcome before = run({"--whole-files", "--grep", "line 4100", "KORVELTA.NDX"});
+  EXPECT_EQ(before.code, 0);
+  EXPECT_EQ(before.out, "A.TXT:4100:line 4100\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--grep", "line 4100", "--whole-files", "KORVELTA.NDX"},
+        {"--grep", "line 4100", "KORVELTA.NDX", "--whole-files"},
+        {"--grep", "--whole-files", "line 4100"}}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.code, before.code) << args[2];
+    EXPECT_EQ(r.out, before.out) << args[2];
+    EXPECT_EQ(r.err, "") << args[2];
+  }
+  // Without the option the line is past the viewer's last.
+  EXPECT_EQ(run({"--grep", "line 4100"}).code, 1);
+  const Outcome ended = run({"--grep", "line 4100", "--", "--whole-files"});
+  EXPECT_EQ(ended.code, 2);
+  EXPECT_NE(ended.err.find("--whole-files"), std::string::npos) << ended.err;
+}
+
+// Every mistake of the command line has one form on standard error: what is
+// wrong, the forms of the command line, the reading options; exit 255.
+TEST_F(AppCliTest, OneFormOfMistake) {
+  const Outcome forms = run({"--grep"});
+  const std::string tail = forms.err.substr(forms.err.find('\n') + 1);
+  EXPECT_EQ(tail.rfind("Usage: brevadok [INDEXFILE | DIR | COLL.ZIP]\n", 0), 0u) << tail;
+  EXPECT_NE(tail.find("The reading options are:\n  --tabs[=N]"), std::string::npos) << tail;
+  const struct {
+    std::vector<std::string> args;
+    const char* env;
+    const char* first_line;
+  } cases[] = {
+      {{"--frob", "X"}, nullptr, "brevadok: unknown option --frob\n"},
+      {{"-x"}, nullptr, "brevadok: unknown option -x\n"},
+      {{"--tabs=0"}, nullptr, "brevadok: option --tabs=0 wants a tab width from 1 to 64\n"},
+      {{}, "BREVADOK=--nope", "brevadok: unknown option --nope (in BREVADOK)\n"},
+      {{"--grep", "x", "--tabs=99"},
+       nullptr,
+       "brevadok: option --tabs=99 wants a tab width from 1 to 64\n"},
+      {{"--list", "--raw"}, nullptr, "brevadok: --raw: an option of --cat, not of --list\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = c.env ? run(c.args, {c.env}) : run(c.args);
+    EXPECT_EQ(r.code, 255) << c.first_line;
+    EXPECT_EQ(r.out, "") << c.first_line;
+    EXPECT_EQ(r.err, c.first_line + tail);
+  }
+  // The argument a mistake names is shown, never sent: no control byte of
+  // it reaches standard error.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--frob\x1b[31m", "X"}, {"--grep", "x", "--tabs=\x1b]0;t\x07"}}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.code, 255);
+    const std::string first = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(first.find('\x1b'), std::string::npos) << first;
+    EXPECT_EQ(first.find('\x07'), std::string::npos) << first;
+    EXPECT_EQ(first.rfind("brevadok: ", 0), 0u) << first;
   }
 }
 
@@ -493,6 +560,33 @@ TEST_F(AppCliTest, OtherArchiveLibrariesMissing) {
     r = run({c.arg}, {"TERM"});
     EXPECT_EQ(r.err, "brevadok: no terminal: TERM is not set\n") << c.arg;
   }
+}
+
+// A ZIP member of a method only libarchive reads (LZMA) names libarchive
+// and the loader's message when it cannot be loaded, not the method.
+TEST_F(AppCliTest, ZipMemberOfALibraryThatCannotBeLoaded) {
+  const std::string index = index_with_body("/*\n Sources\n/*\n/=\n All\n/=\n* LZMA.C  a file\n");
+  RawZipMember ndx;
+  ndx.name = "KORVELTA.NDX";
+  ndx.plain = index;
+  RawZipMember lzma;
+  lzma.name = "LZMA.C";
+  lzma.plain = "text\n";
+  lzma.method = 14;
+  lzma.data = "not read";
+  write_file("COLL.ZIP", raw_zip({ndx, lzma}));
+  namespace fs = std::filesystem;
+  fs::create_directory("empty");
+  write_file("empty/" BREVADOK_LIBARCHIVE_SONAME, "");
+  Outcome r = run({"--cat", "LZMA.C", "COLL.ZIP"}, {"LD_LIBRARY_PATH=" + dir + "/empty"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(
+      r.err.rfind("brevadok: LZMA.C: 7z, tar, cab, RAR and ISO 9660 archives and some ZIP "
+                  "members are read with " BREVADOK_LIBARCHIVE_SONAME ", which cannot be loaded: ",
+                  0),
+      0u)
+      << r.err;
+  EXPECT_NE(r.err.find("file too short"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ constexpr int AFTER_SEARCH = 100000;
 // (with abort_after) F for a text that is nowhere, stopped by Esc after that
 // many lines, and N to go on from there: where each search ended, and the
 // screen after each.
-std::string search_results(const char* text, int steps, int abort_after = 0) {
+std::string search_results(const char* text, int steps, int abort_after = 0, int step_key = 'n') {
   ScreenGlobalsGuard screen_globals;
   pc::ScriptHost host{80, 25};
   host.logging = false;
@@ -63,7 +63,7 @@ std::string search_results(const char* text, int steps, int abort_after = 0) {
       host.push_key('n');
       if (i > 0) host.push_key(KEY_ESC, abort_after);
     } else {
-      host.push_key('n');
+      host.push_key(step_key);
     }
     host.push_key(KEY_ALT_X, AFTER_SEARCH);
     main_loop();
@@ -593,9 +593,9 @@ TEST_F(ArchiveTest, SeveralThreadsAtOnce) {
   EXPECT_EQ(faults.load(), 0);
 }
 
-// The damaged marker is a line of the file as the viewer shows it, so the
-// search finds text in it as the line-by-line search does, read ahead or not.
-TEST_F(ArchiveTest, SearchSeesTheDamagedMarker) {
+// The damaged marker is this program's word about the file, not its text:
+// the find, next and previous commands pass it over, read ahead or not.
+TEST_F(ArchiveTest, SearchPassesTheDamagedMarkerOver) {
   std::vector<ZipMemberSpec> members(4);
   members[0].name = "KORVELTA.NDX";
   members[0].data = index_text("t", "* A.C\n* B.C\n* C.C\n");
@@ -612,7 +612,10 @@ TEST_F(ArchiveTest, SearchSeesTheDamagedMarker) {
   patch_le(zip, b + 16, 0x12345678, 4);
   patch_le(zip, local + 14, 0x12345678, 4);
   ASSERT_TRUE(load_zip(zip).ok);
-  const std::string found = search_results("Damaged", 1);
-  EXPECT_EQ(found.substr(0, found.find("\nat ")), "match 1:1:4") << found;
-  EXPECT_NE(found.find("match 2:0:0"), std::string::npos) << found;
+  std::string found = search_results("Damaged", 1);
+  EXPECT_EQ(found.substr(0, found.find("\nat ")), "match 2:0:0") << found;
+  EXPECT_EQ(found.find("match 1:"), std::string::npos) << found;
+  found = search_results("Damaged", 1, 0, 'p');
+  EXPECT_EQ(found.substr(0, found.find("\nat ")), "match 2:0:0") << found;
+  EXPECT_EQ(found.find("match 1:"), std::string::npos) << found;
 }

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "collection/archive_format.h"
 #include "collection/archive_lookup.h"
+#include "collection/byte_source.h"
+#include "collection/source_lookup.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "tests/support/index_fixture.h"
@@ -122,4 +126,44 @@ TEST_F(InOrderTest, DamagedAndCut) {
   write_file("NOISE.TGZ", "\x1f\x8b" + std::string(100, 'x'));
   r = try_load_index("NOISE.TGZ");
   EXPECT_EQ(r.message, std::string(CANT_READ) + "NOISE.TGZ\n");
+}
+
+namespace {
+
+// All the bytes the look-up's source for name gives, or "<none>".
+std::string all_bytes(const char* name) {
+  ByteSource* s = open_source_bytes(name);
+  if (s == nullptr) return "<none>";
+  std::string read;
+  char buffer[65536];
+  long n;
+  while ((n = byte_source_read(s, buffer, sizeof buffer)) > 0) read.append(buffer, size_t(n));
+  byte_source_close(s);
+  return n == 0 ? read : read + "<damaged>";
+}
+
+}  // namespace
+
+// Sparse members as GNU tar writes them: a file that is one hole, one with
+// data around a hole and a hole at its end, and one whose hole is larger
+// than the cap. Each reads as its size of bytes, the holes NULs, as bsdtar
+// gives them; the large one up to the cap.
+TEST_F(InOrderTest, SparseMembers) {
+  if (system("tar --version 2>/dev/null | grep -q 'GNU tar'") != 0)
+    GTEST_SKIP() << "GNU tar is not installed (scripts/install-deps brings it)";
+  ASSERT_EQ(mkdir("d", 0755), 0);
+  write_file("d/KORVELTA.NDX", index_text("sparse", "* HOLE.C\n* PART.C\n* HUGE.C\n"));
+  const std::string part = "int x;\n" + std::string(100000 - 7, '\0') + "tail\n";
+  write_file("d/PART.C", part.substr(0, 7));
+  ASSERT_EQ(system("cd d && truncate -s 2M HOLE.C && truncate -s 100000 PART.C && "
+                   "printf 'tail\\n' >> PART.C && truncate -s 200000 PART.C && "
+                   "truncate -s 9M HUGE.C && tar --sparse -cf ../S.TAR KORVELTA.NDX HOLE.C "
+                   "PART.C HUGE.C"),
+            0);
+  LoadResult r = try_load_index("S.TAR");
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(all_bytes("HOLE.C") == std::string(2 << 20, '\0'));
+  const std::string got = all_bytes("PART.C");
+  EXPECT_TRUE(got == part + std::string(200000 - part.size(), '\0')) << got.size();
+  EXPECT_TRUE(all_bytes("HUGE.C") == std::string(MEMBER_READ_LIMIT, '\0'));
 }

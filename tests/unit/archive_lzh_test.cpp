@@ -153,3 +153,85 @@ TEST_F(LzhTest, SelfExtractorsDamageAndFolders) {
   EXPECT_STREQ(archive_member_problem("B.C"),
                "no member of that name in the index member's folder");
 }
+
+namespace {
+
+// The CRC-16 of LHA (polynomial A001h, reflected, from 0).
+uint16_t lha_crc16(const std::string& bytes) {
+  uint16_t crc = 0;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; k++) crc = crc & 1 ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
+  }
+  return crc;
+}
+
+// Replaces a member's stored name (same length) and mends what checks the
+// header: the checksum of levels 0 and 1, the header CRC of level 2.
+void rename_member(std::string& lzh, const std::string& from, const std::string& to) {
+  const size_t at = lzh.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  lzh.replace(at, from.size(), to);
+  const size_t head = lzh.rfind("-lh", at) - 2;
+  const int level = uint8_t(lzh[head + 20]);
+  if (level < 2) {
+    const size_t size = uint8_t(lzh[head]);
+    unsigned sum = 0;
+    for (size_t i = head + 2; i < head + 2 + size; i++) sum += uint8_t(lzh[i]);
+    lzh[head + 1] = char(sum & 0xFF);
+    return;
+  }
+  const size_t size = uint8_t(lzh[head]) | size_t(uint8_t(lzh[head + 1])) << 8;
+  // The first extended header of jlha's level 2 is the header CRC.
+  ASSERT_EQ(lzh[head + 26], '\0');
+  lzh[head + 27] = lzh[head + 28] = '\0';
+  const uint16_t crc = lha_crc16(lzh.substr(head, size));
+  lzh[head + 27] = char(crc & 0xFF);
+  lzh[head + 28] = char(crc >> 8);
+}
+
+}  // namespace
+
+// Members stored as ../UP.C and ..\UP2.C lie outside the archive's folder:
+// the library drops the climb, the look-up never takes them for UP.C and
+// UP2.C of the collection, at header level 0 and 2.
+TEST_F(LzhTest, NamesThatClimbOutAreNotTheFoldersFiles) {
+  ASSERT_EQ(mkdir("d", 0755), 0);
+  write_file("d/KORVELTA.NDX", index_text("climbs", "* UP.C\n* UP2.C\n* IN.C\n"));
+  write_file("d/ABzUP.C", "outside\n");
+  write_file("d/ABzUP2.C", "outside too\n");
+  write_file("d/IN.C", "inside\n");
+  for (const char* level : {"0", "2"}) {
+    const std::string archive = std::string("L") + level + ".LZH";
+    pack("d", level, {"KORVELTA.NDX", "ABzUP.C", "ABzUP2.C", "IN.C"}, archive);
+    std::string lzh = read_all(archive);
+    rename_member(lzh, "ABzUP.C", "../UP.C");
+    rename_member(lzh, "ABzUP2.C", "..\\UP2.C");
+    write_file(archive, lzh);
+    ASSERT_NE(run("lhasa l " + archive).find("up2.c"), std::string::npos)
+        << run("lhasa l " + archive);
+    LoadResult r = try_load_index(archive.c_str());
+    ASSERT_TRUE(r.ok) << archive << ": " << r.message;
+    EXPECT_EQ(first_line_of_source("IN.C"), "inside") << archive;
+    EXPECT_EQ(first_line_of_source("UP.C"), "<none>") << archive;
+    EXPECT_EQ(first_line_of_source("UP2.C"), "<none>") << archive;
+  }
+}
+
+// Names in lower case, as tools after DOS stored them: an LZH name's case
+// tells nothing, so a name found only without regard to case is found as
+// any other (no --check finding), which a ZIP member's case still gives.
+TEST_F(LzhTest, NamesFoundWithoutRegardToCaseAreNoFinding) {
+  ASSERT_EQ(mkdir("d", 0755), 0);
+  write_file("d/KORVELTA.NDX", index_text("lower", "* UPPER.C\n"));
+  write_file("d/upper.c", "lower case name\n");
+  pack("d", "2", {"KORVELTA.NDX", "upper.c"}, "LOW.LZH");
+  LoadResult r = try_load_index("LOW.LZH");
+  ASSERT_TRUE(r.ok) << r.message;
+  SourceFound found;
+  ByteSource* source = open_source_found("UPPER.C", &found);
+  ASSERT_NE(source, nullptr);
+  byte_source_close(source);
+  EXPECT_EQ(found.entry, "upper.c");
+  EXPECT_FALSE(found.folded);
+}

@@ -16,6 +16,7 @@
 #include "index/window_table.h"
 #include "tests/support/implode_encoder.h"
 #include "tests/support/index_fixture.h"
+#include "tests/support/legacy_samples.h"
 #include "tests/support/legacy_zip.h"
 #include "tests/support/libarchive_fixture.h"
 #include "tests/support/raw_zip.h"
@@ -455,5 +456,65 @@ TEST_F(ZipVariantsTest, FirstPkzipMethods) {
       EXPECT_EQ(shown.size(), lines.size()) << name;
     }
     for (size_t i = 0; i + 1 < n; i++) ASSERT_EQ(shown[i], lines[i]) << name << " line " << i;
+  }
+}
+
+// A generated tree of sources of mixed sizes and kinds (up to 190 KB: long
+// enough for Shrink's clears, Implode's windows and Reduce's copies) in
+// every method the test compressors write, and stored: each member reads
+// back byte for byte through the collection's look-up.
+TEST_F(ZipVariantsTest, GeneratedTreeInEveryMethodReadsBackByteForByte) {
+  struct Method {
+    const char* tag;
+    uint16_t method;
+    uint16_t flags;
+    std::string (*pack)(const std::string&);
+  };
+  const Method methods[] = {
+      {"ST", 0, 0, [](const std::string& d) { return d; }},
+      {"SH", 1, 0, [](const std::string& d) { return shrink_encode(d); }},
+      {"SE", 1, 0, [](const std::string& d) { return shrink_encode(d, {.clear_every = 300}); }},
+      {"R1", 2, 0, [](const std::string& d) { return reduce_encode(d, {.factor = 1}); }},
+      {"R2", 3, 0, [](const std::string& d) { return reduce_encode(d, {.factor = 2}); }},
+      {"R3", 4, 0, [](const std::string& d) { return reduce_encode(d, {.factor = 3}); }},
+      {"R4", 5, 0, [](const std::string& d) { return reduce_encode(d, {.factor = 4}); }},
+      {"I4", 6, implode_flags({}), [](const std::string& d) { return implode_encode(d, {}); }},
+      {"I8", 6, implode_flags({.window_8k = true}),
+       [](const std::string& d) { return implode_encode(d, {.window_8k = true}); }},
+      {"I4T", 6, implode_flags({.literal_tree = true}),
+       [](const std::string& d) { return implode_encode(d, {.literal_tree = true}); }},
+      {"I8T", 6, implode_flags({.window_8k = true, .literal_tree = true}),
+       [](const std::string& d) {
+         return implode_encode(d, {.window_8k = true, .literal_tree = true});
+       }},
+  };
+  const size_t sizes[] = {0, 1, 255, 4096, 9000, 33000, 70000, 190000};
+  std::vector<LegacyZipMember> m;
+  m.push_back({"KORVELTA.NDX", 0, 0, "", "", -1});
+  unsigned seed = 0;
+  for (const Method& method : methods) {
+    for (size_t i = 0; i < sizeof sizes / sizeof *sizes; i++) {
+      const SampleKind kind = SampleKind(seed % SAMPLE_KINDS);
+      const std::string data = legacy_sample(kind, ++seed, sizes[i]);
+      m.push_back({std::string(method.tag) + std::to_string(i) + ".C", method.method, method.flags,
+                   data, method.pack(data), -1});
+    }
+  }
+  std::string files;
+  for (size_t i = 1; i < m.size(); i++) files += "* " + m[i].name + "\n";
+  m[0].data = m[0].compressed = index_text("every method", files);
+  LoadResult r = load(build_legacy_zip(m));
+  ASSERT_TRUE(r.ok) << r.message;
+  for (size_t i = 1; i < m.size(); i++) {
+    ByteSource* s = open_source_bytes(m[i].name.c_str());
+    ASSERT_NE(s, nullptr) << m[i].name << ": " << archive_member_problem(m[i].name.c_str());
+    std::string read;
+    char buffer[65536];
+    long n;
+    while ((n = byte_source_read(s, buffer, sizeof buffer)) > 0) read.append(buffer, size_t(n));
+    byte_source_close(s);
+    EXPECT_EQ(n, 0) << m[i].name;
+    ASSERT_EQ(read.size(), m[i].data.size()) << m[i].name;
+    ASSERT_TRUE(read == m[i].data) << m[i].name;
   }
 }

@@ -218,6 +218,9 @@ TEST_F(HandOutTest, ArchiveMemberToThePager) {
     EXPECT_EQ(last_argv[5].substr(0, dir.size() + 14), dir + "/tmp/brevadok-");
     EXPECT_EQ(last_argv[5].substr(last_argv[5].size() - 4), "/a.c");
     EXPECT_EQ(text_seen, pager == nullptr ? "one\n\ttwo\n" : "one\n\u25CBtwo\n");
+    // What the host removes if the program ends while the pager runs.
+    const std::string copy_dir = last_argv[5].substr(0, last_argv[5].size() - 4);
+    EXPECT_EQ(host->leftovers_given.back(), (std::vector<std::string>{last_argv[5], copy_dir}));
     struct stat st;
     EXPECT_NE(stat(last_argv[5].c_str(), &st), 0);
     EXPECT_EQ(rmdir((dir + "/tmp").c_str()), 0) << "something left in the private directory";

@@ -92,4 +92,34 @@ TEST(LineScan, Cases) {
   }
 }
 
+// The spans of matches, the last one before a place and the step to the
+// next search, in a text that may hold a NUL.
+TEST(LineScan, SpansOfMatches) {
+  SearchStateGuard guard;
+  strcpy(find_text, "aa");
+  find_len = 2;
+  const char text[] = "aaaa\0aa";
+  const int32_t len = 7;
+  const struct {
+    bool last;
+    int32_t at;
+    int32_t start, end;
+  } cases[] = {
+      {false, 0, 0, 2}, {false, 3, 5, 7}, {false, 6, -1, -1}, {true, INT32_MAX, 5, 7},
+      {true, 5, 2, 4},  {true, 1, 0, 2},  {true, 0, -1, -1},
+  };
+  for (const auto& c : cases) {
+    const LineMatch m = c.last ? find_last_in_text(text, len, c.at) : find_in_text(text, len, c.at);
+    EXPECT_EQ(m.start, c.start) << c.last << " " << c.at;
+    EXPECT_EQ(m.end, c.end) << c.last << " " << c.at;
+  }
+  // The next search begins one past the last match's start, or at the
+  // line's start after a find.
+  search_col = 2;
+  match_len = 2;
+  EXPECT_EQ(search_resume_col(), 3);
+  search_col = -1;
+  EXPECT_EQ(search_resume_col(), 0);
+}
+
 }  // namespace

@@ -208,6 +208,21 @@ TEST_F(SearchTest, LongFilesAreSearchedToTheirEnd) {
   }
 }
 
+// P leaves the span of the match it found, which the highlight covers.
+TEST_F(SearchTest, HighlightAfterPrevious) {
+  write_file("A.C", "HELLO HELLO\n");
+  find("HELLO");
+  press({'n'});
+  ASSERT_EQ(at(), (Pos{0, 0, 6}));
+  press({'p'});
+  ASSERT_EQ(at(), (Pos{0, 0, 0}));
+  EXPECT_EQ(match_len, 5);
+  std::string cols;
+  for (int c = 1; c <= 80; ++c)
+    if (host->attr_at(c, 2) == 0x1F) cols += std::to_string(c) + " ";
+  EXPECT_EQ(cols, "3 4 5 6 7 ");
+}
+
 TEST_F(SearchTest, HighlightWhileScrollingSideways) {
   write_file("A.C", std::string(100, '.') + "HELLO there\n");
   find("HELLO");

@@ -6,23 +6,28 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "index/window_table.h"
 #include "tests/support/fuzz_runs.h"
 #include "tests/support/index_fixture.h"
+#include "tests/support/legacy_fuzz_runs.h"
 #include "tests/support/table_invariants.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+fs::path folder(const char* kind, const char* fuzzer) {
+  return fs::path(BREVADOK_SOURCE_DIR) / "fuzz" / kind / fuzzer;
+}
+
 std::vector<fs::path> inputs(const char* kind, const char* fuzzer) {
   std::vector<fs::path> found;
-  const fs::path dir = fs::path(BREVADOK_SOURCE_DIR) / "fuzz" / kind / fuzzer;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+  for (const auto& entry : fs::directory_iterator(folder(kind, fuzzer), ec)) {
     if (entry.is_regular_file()) found.push_back(entry.path());
   }
   std::sort(found.begin(), found.end());
@@ -36,21 +41,52 @@ std::string bytes_of(const fs::path& path) {
 
 const uint8_t* data_of(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
+// Each fuzzer and the run it makes of one input.
+struct Replay {
+  const char* fuzzer;
+  std::string (*run)(const uint8_t* data, size_t size);
+};
+
+const Replay REPLAYS[] = {
+    {"index_loader_fuzzer", fuzz_index_run},
+    {"browse_fuzzer", [](const uint8_t* d, size_t n) { return fuzz_browse_run(d, n); }},
+    {"archive_fuzzer", [](const uint8_t* d, size_t n) { return fuzz_archive_run(d, n); }},
+    {"search_fuzzer", [](const uint8_t* d, size_t n) { return fuzz_search_run(d, n); }},
+    {"shrink_fuzzer",
+     [](const uint8_t* d, size_t n) { return fuzz_legacy_run(LEGACY_FUZZ_SHRINK, d, n); }},
+    {"reduce_fuzzer",
+     [](const uint8_t* d, size_t n) { return fuzz_legacy_run(LEGACY_FUZZ_REDUCE, d, n); }},
+    {"implode_fuzzer",
+     [](const uint8_t* d, size_t n) { return fuzz_legacy_run(LEGACY_FUZZ_IMPLODE, d, n); }},
+};
+
 }  // namespace
 
-TEST(FuzzRegression, IndexLoaderInputs) {
-  for (const char* kind : {"corpus", "regressions"}) {
-    for (const fs::path& path : inputs(kind, "index_loader_fuzzer")) {
-      const std::string bytes = bytes_of(path);
-      EXPECT_EQ(fuzz_index_run(data_of(bytes), bytes.size()), "") << path;
-    }
+// Every fuzzer (each fuzz/<name>.cpp) replays the inputs it found and its
+// seeds here; one without a folder of either is an error, not left out.
+TEST(FuzzRegression, EveryFuzzerHasAReplay) {
+  std::set<std::string> fuzzers;
+  for (const auto& entry : fs::directory_iterator(fs::path(BREVADOK_SOURCE_DIR) / "fuzz")) {
+    const std::string name = entry.path().stem().string();
+    if (entry.path().extension() == ".cpp" && name.ends_with("_fuzzer")) fuzzers.insert(name);
   }
+  std::set<std::string> replayed;
+  for (const Replay& r : REPLAYS) replayed.insert(r.fuzzer);
+  EXPECT_EQ(fuzzers, replayed);
 }
 
-TEST(FuzzRegression, BrowseInputs) {
-  for (const fs::path& path : inputs("regressions", "browse_fuzzer")) {
-    const std::string bytes = bytes_of(path);
-    EXPECT_EQ(fuzz_browse_run(data_of(bytes), bytes.size()), "") << path;
+TEST(FuzzRegression, FoundInputsAndSeedsRunClean) {
+  for (const Replay& r : REPLAYS) {
+    for (const char* kind : {"corpus", "regressions"}) {
+      const fs::path dir = folder(kind, r.fuzzer);
+      const std::vector<fs::path> found = inputs(kind, r.fuzzer);
+      EXPECT_FALSE(found.empty()) << dir << ": missing or empty; every fuzzer keeps its " << kind
+                                  << " there";
+      for (const fs::path& path : found) {
+        const std::string bytes = bytes_of(path);
+        EXPECT_EQ(r.run(data_of(bytes), bytes.size()), "") << path;
+      }
+    }
   }
 }
 
@@ -71,13 +107,8 @@ TEST(FuzzRegression, BrowseSeedsRunTheKeyLoop) {
   EXPECT_GT(matches, 3);
 }
 
-// The archive seeds and what the archive fuzzer found; the seeds must still
-// reach the key loop and find matches.
-TEST(FuzzRegression, ArchiveInputs) {
-  for (const fs::path& path : inputs("regressions", "archive_fuzzer")) {
-    const std::string bytes = bytes_of(path);
-    EXPECT_EQ(fuzz_archive_run(data_of(bytes), bytes.size()), "") << path;
-  }
+// The archive seeds must still reach the key loop and find matches.
+TEST(FuzzRegression, ArchiveSeedsRunTheKeyLoop) {
   const auto seeds = inputs("corpus", "archive_fuzzer");
   ASSERT_FALSE(seeds.empty());
   int matches = 0;

@@ -1,5 +1,5 @@
-// The decoder fuzzers' seeds are what the test compressors make, and every
-// seed and every input the fuzzers found runs clean.
+// The decoder fuzzers' seeds are what the test compressors make and decode
+// (fuzz_regression_test.cpp replays them and the inputs the fuzzers found).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,18 +66,6 @@ TEST(LegacyFuzz, SeedsDecodeAndRunClean) {
     for (const LegacyFuzzSeed& s : legacy_fuzz_seeds(method)) {
       EXPECT_EQ(fuzz_legacy_result(method, data_of(s.bytes), s.bytes.size()), 0) << s.name;
       EXPECT_EQ(fuzz_legacy_run(method, data_of(s.bytes), s.bytes.size()), "") << s.name;
-    }
-  }
-}
-
-TEST(LegacyFuzz, FoundInputsRunClean) {
-  for (LegacyFuzzMethod method : METHODS) {
-    for (const char* kind : {"corpus", "regressions"}) {
-      const fs::path dir =
-          fs::path(BREVADOK_SOURCE_DIR) / "fuzz" / kind / legacy_fuzzer_name(method);
-      for (const auto& [name, bytes] : files_in(dir)) {
-        EXPECT_EQ(fuzz_legacy_run(method, data_of(bytes), bytes.size()), "") << dir / name;
-      }
     }
   }
 }

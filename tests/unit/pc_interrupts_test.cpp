@@ -5,6 +5,7 @@
 
 #include "pc/interrupts.h"
 #include "pc/memory.h"
+#include "pc/mouse.h"
 #include "script_host/script_host.h"
 
 namespace {
@@ -257,6 +258,76 @@ TEST(ReleaseServices, EachCallReachesTheHostWithItsService) {
     else
       EXPECT_TRUE(host.release_services.empty());
   }
+}
+
+pc::MouseEvent mouse_event(uint16_t events, uint8_t buttons, int8_t wheel, uint16_t col,
+                           uint16_t row) {
+  pc::MouseEvent e;
+  e.events = events;
+  e.buttons = buttons;
+  e.wheel = wheel;
+  e.col = col;
+  e.row = row;
+  return e;
+}
+
+// Each event is a key among the keys; taking it makes it the driver's
+// state, which AX=0003h and AX=00E0h report in eight pixels to a cell.
+TEST(Int33Mouse, AnEventIsTheStateOnceItsKeyIsTaken) {
+  pc::ScriptHost host;
+  pc::Regs r = regs(0x0000);
+  pc::int86(0x33, r);
+  EXPECT_EQ(r.ax, 0xFFFF);
+  EXPECT_EQ(r.bx, 3);
+  host.push_mouse(mouse_event(pc::MOUSE_LEFT_DOWN, pc::MOUSE_LEFT, 0, 9, 4));
+  host.push_raw(0x1E, 'a');
+  host.push_mouse(mouse_event(pc::MOUSE_WHEEL, 0, 1, 2, 3));
+  host.push_mouse(mouse_event(pc::MOUSE_WHEEL, 0, 1, 2, 3));
+
+  r = regs(0x00E0);
+  pc::int86(0x33, r);
+  EXPECT_EQ(r.ax, 0) << "an event not taken yet is no state";
+  r = regs(0x0100);
+  pc::int86(0x16, r);
+  EXPECT_EQ(r.ax, 0xFE00);
+  r = regs(0x0000);
+  pc::int86(0x16, r);
+  EXPECT_EQ(r.ax, 0xFE00);
+  r = regs(0x00E0);
+  pc::int86(0x33, r);
+  EXPECT_EQ(r.ax, pc::MOUSE_LEFT_DOWN);
+  EXPECT_EQ(r.bx, pc::MOUSE_LEFT);
+  EXPECT_EQ(r.cx, 72);
+  EXPECT_EQ(r.dx, 32);
+  EXPECT_EQ(r.si, 0x5151);
+
+  r = regs(0x0000);
+  pc::int86(0x16, r);
+  EXPECT_EQ(r.ax, 0x1E61);
+  for (int i = 0; i < 2; ++i) {
+    r = regs(0x0000);
+    pc::int86(0x16, r);
+    EXPECT_EQ(r.ax, 0xFE00);
+  }
+  r = regs(0x00E0);
+  pc::int86(0x33, r);
+  EXPECT_EQ(r.ax, pc::MOUSE_WHEEL);
+  EXPECT_EQ(r.bx, 0x0100);  // one step down, no button
+  // AX=0003h counts the wheel's steps since it was last asked.
+  r = regs(0x0003);
+  pc::int86(0x33, r);
+  EXPECT_EQ(r.bx, 0x0200);
+  EXPECT_EQ(r.cx, 16);
+  EXPECT_EQ(r.dx, 24);
+  r = regs(0x0003);
+  pc::int86(0x33, r);
+  EXPECT_EQ(r.bx, 0x0000);
+
+  r = regs(0x0000);
+  pc::int86(0x33, r);
+  r = regs(0x00E0);
+  pc::int86(0x33, r);
+  EXPECT_EQ(r.ax | r.bx | r.cx | r.dx, 0) << "the reset clears the state";
 }
 
 TEST(PcServices, UnknownCallsChangeNothing) {

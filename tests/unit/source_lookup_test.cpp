@@ -155,6 +155,34 @@ TEST_F(SourceLookupTest, DirectoryDatedFarInTheFuture) {
 
 // A directory stands for its index as an archive does: KORVELTA.NDX in any
 // case (the first in byte order), else the only regular .NDX in any case.
+// A collection named as its directory is looked up there alone: a file
+// of the current directory of the same name, in any case, is never read
+// instead of the collection's, nor one the collection lacks.
+TEST_F(SourceLookupTest, CollectionNamedAsItsDirectoryIsLookedUpThereAlone) {
+  ASSERT_EQ(mkdir("coll", 0755), 0);
+  write_file("coll/KORVELTA.NDX", "x\n");
+  write_file("coll/A.C", "coll A\n");
+  write_file("coll/b.c", "coll b\n");
+  write_file("A.C", "here A\n");
+  write_file("B.C", "here B\n");
+  write_file("c.c", "here c\n");
+  for (const char* argument : {"coll", "coll/", "./coll"}) {
+    ByteSource* index = open_index_bytes(argument);
+    ASSERT_NE(index, nullptr) << argument;
+    byte_source_close(index);
+    EXPECT_EQ(opened("A.C"), "coll A") << argument;
+    EXPECT_EQ(opened("B.C"), "coll b") << argument;
+    EXPECT_EQ(opened("C.C"), "<none>") << argument;
+  }
+  // The index file named by its path: the current directory first.
+  ByteSource* index = open_index_bytes("coll/KORVELTA.NDX");
+  ASSERT_NE(index, nullptr);
+  byte_source_close(index);
+  EXPECT_EQ(opened("A.C"), "here A");
+  EXPECT_EQ(opened("C.C"), "here c");
+  set_collection_dir("KORVELTA.NDX");
+}
+
 TEST_F(SourceLookupTest, DirectoryIndex) {
   struct Case {
     std::vector<std::string> files;
@@ -163,7 +191,9 @@ TEST_F(SourceLookupTest, DirectoryIndex) {
       {{"korvelta.ndx", "KORVELTA.NDX", "Korvelta.Ndx", "A.NDX"}, "d/KORVELTA.NDX"},
       {{"korvelta.ndx", "A.NDX"}, "d/korvelta.ndx"},
       {{"other.Ndx", "README"}, "d/other.Ndx"},
-      {{"A.NDX", "B.ndx"}, "no KORVELTA.NDX or single .NDX in d (2 .NDX files)"},
+      {{"B.ndx", "A.NDX"}, "no KORVELTA.NDX or single .NDX in d (2 .NDX files: A.NDX, B.ndx)"},
+      {{"c.ndx", "B.ndx", "A.NDX", "README"},
+       "no KORVELTA.NDX or single .NDX in d (3 .NDX files: A.NDX, B.ndx, c.ndx)"},
       {{"README", "NDX", ".NDX.C"}, "no KORVELTA.NDX or single .NDX in d"},
   };
   for (const Case& c : cases) {

@@ -179,6 +179,22 @@ int read_one_key() {
   return scr_read_key() == 'x' ? 0 : 4;
 }
 
+// A mouse report from the terminal, in either form, is one KEY_MOUSE with
+// its event, and the key after it comes as typed.
+int read_mouse_reports() {
+  scr_mt_kind = MT_DOS;
+  ScrMouse m{};
+  if (scr_read_key() != KEY_MOUSE) return 6;
+  scr_read_mouse(&m);
+  if (m.events != MOUSE_EVENT_LEFT_DOWN || m.buttons != MOUSE_BUTTON_LEFT || m.col != 10 ||
+      m.row != 5)
+    return 7;
+  if (scr_read_key() != KEY_MOUSE) return 8;
+  scr_read_mouse(&m);
+  if (m.events != MOUSE_EVENT_WHEEL || m.wheel != 1 || m.col != 3 || m.row != 2) return 9;
+  return scr_read_key() == 'x' ? 0 : 10;
+}
+
 // Fills the terminal's output to the brim, so that the bytes the host
 // writes when it gives the terminal back have to wait for the other side.
 int fill_the_terminal() {
@@ -228,6 +244,13 @@ TEST(TerminalHost, AKeyReadSleepsUntilAKeyComes) {
   }
   EXPECT_GE(sleeping, 8) << "the key read spins instead of sleeping";
   child.type("x");
+  EXPECT_EQ(child.run_for(10), 0);
+}
+
+TEST(TerminalHost, MouseReportsComeAsMouseEvents) {
+  PtyChild child(read_mouse_reports);
+  ASSERT_TRUE(child.started());
+  child.type("\x1b[<0;10;5M\x1b[Ma#\"x");
   EXPECT_EQ(child.run_for(10), 0);
 }
 

@@ -14,13 +14,19 @@ using pc::BiosKey;
 using pc::InputCharset;
 using pc::KeyDecoder;
 
-// Keys as "SSCC" hex words, space-separated, for readable comparisons.
+// Keys as "SSCC" hex words, space-separated, for readable comparisons; a
+// mouse event as "M" and its condition bits, buttons held, wheel steps and
+// cell ("M0002/1/0@9,4").
 std::string decode_all(KeyDecoder& d, bool flush = false) {
   std::string out;
   BiosKey k;
-  while (d.next(&k, flush)) {
-    char word[8];
-    snprintf(word, sizeof word, "%02X%02X", k.scan, k.ch);
+  pc::MouseEvent m;
+  while (d.next(&k, flush, &m)) {
+    char word[40];
+    if (k.scan == pc::MOUSE_SCAN && k.ch == 0)
+      snprintf(word, sizeof word, "M%04X/%X/%d@%u,%u", m.events, m.buttons, m.wheel, m.col, m.row);
+    else
+      snprintf(word, sizeof word, "%02X%02X", k.scan, k.ch);
     if (!out.empty()) out += ' ';
     out += word;
   }
@@ -252,6 +258,56 @@ TEST(TerminalKeys, UsScanCodes) {
   EXPECT_EQ(pc::us_scan_code(' '), 0x39);
   EXPECT_EQ(pc::us_scan_code(0x7F), 0);
   EXPECT_EQ(pc::us_scan_code(0x1F), 0);
+}
+
+// Mouse reports come as events, never as keys, whether or not the program
+// asked for them; what follows a report is read as before.
+TEST(TerminalKeys, MouseReports) {
+  const std::vector<Case> cases = {
+      // xterm's SGR form: CSI < button ; column ; row, M pressed, m released
+      {"sgr left press", "\x1b[<0;10;5M", "M0002/1/0@9,4"},
+      {"sgr left press and release", "\x1b[<0;10;5M\x1b[<0;10;5m", "M0002/1/0@9,4 M0004/0/0@9,4"},
+      {"sgr right press", "\x1b[<2;1;1M", "M0008/2/0@0,0"},
+      {"sgr middle press", "\x1b[<1;80;24M", "M0020/4/0@79,23"},
+      {"sgr ctrl-shift click", "\x1b[<20;3;4M", "M0002/1/0@2,3"},
+      {"sgr drag", "\x1b[<0;2;2M\x1b[<32;3;2M", "M0002/1/0@1,1 M0001/1/0@2,1"},
+      {"sgr move without a button", "\x1b[<35;7;8M", "M0001/0/0@6,7"},
+      {"sgr wheel up", "\x1b[<64;5;6M", "M0080/0/-1@4,5"},
+      {"sgr wheel down", "\x1b[<65;5;6M", "M0080/0/1@4,5"},
+      {"sgr far cell", "\x1b[<0;300;200M", "M0002/1/0@299,199"},
+      {"sgr beyond the driver's cells", "\x1b[<0;99999;1M", "M0002/1/0@8191,0"},
+      {"sgr sideways wheel is no event", "\x1b[<66;5;6Mx", "2D78"},
+      {"sgr extra button is no event", "\x1b[<128;5;6Mx", "2D78"},
+      {"sgr column 0 is no event", "\x1b[<0;0;6Mx", "2D78"},
+      {"sgr two fields is no event", "\x1b[<0;5Mx", "2D78"},
+      {"sgr then a key", "\x1b[<0;10;5Mq", "M0002/1/0@9,4 1071"},
+      // The classic X10 form: CSI M and three bytes of value + 32
+      {"x10 left press", "\x1b[M +%", "M0002/1/0@10,4"},
+      {"x10 press and release", "\x1b[M!!!\x1b[M#!!", "M0020/4/0@0,0 M0040/0/0@0,0"},
+      {"x10 right press", "\x1b[M\"zz", "M0008/2/0@89,89"},
+      {"x10 wheel down", "\x1b[Ma!!", "M0080/0/1@0,0"},
+      {"x10 high bytes", "\x1b[M \xff\xfe", "M0002/1/0@222,221"},
+      {"x10 then keys", "\x1b[M +%ab", "M0002/1/0@10,4 1E61 3062"},
+      {"x10 place off the screen is no event", "\x1b[M \x20!x", "2D78"},
+      {"x10 cut off at the delay", "\x1b[M +", ""},
+      // rxvt's decimal form (1015) is not decoded, but never keys either
+      {"urxvt 1015", "\x1b[32;10;5Mx", "2D78"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+
+  // A report split across reads waits for its end.
+  KeyDecoder d;
+  d.feed("\x1b[<0;1");
+  EXPECT_EQ(decode_all(d), "");
+  d.feed("0;5");
+  EXPECT_EQ(decode_all(d), "");
+  d.feed("Mk");
+  EXPECT_EQ(decode_all(d), "M0002/1/0@9,4 256B");
+  d.feed("\x1b[M ");
+  EXPECT_EQ(decode_all(d), "");
+  d.feed("+%");
+  EXPECT_EQ(decode_all(d), "M0002/1/0@10,4");
+  EXPECT_FALSE(d.pending());
 }
 
 }  // namespace

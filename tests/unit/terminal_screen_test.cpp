@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "index/window_table.h"
 #include "pc/cp437.h"
 #include "pc/memory.h"
 #include "script_host/script_host.h"
@@ -169,6 +170,7 @@ struct ModelCase {
   int term_cols, term_rows;  // the terminal
   bool can_hide;             // the cursor
   bool corner = true;        // the bottom right cell can be written without a scroll
+  bool blink = true;         // the terminal can blink
 };
 
 class TerminalScreenModelTest : public ::testing::TestWithParam<ModelCase> {};
@@ -252,24 +254,26 @@ TEST_P(TerminalScreenModelTest, FramesShowVideoMemory) {
         char32_t cp = pc::cp437_to_unicode(uint8_t(v));
         if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) cp = ' ';
         // Colours in ANSI order, bright ones with 16 colours or as bold with
-        // 8; without colours, light backgrounds as reverse video.
+        // 8; without colours, light backgrounds as reverse video, light grey
+        // underlined too.
         const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
         const int back = (a >> 4) & 7;
         const int fg = k.colours == 0 ? -1 : ansi[a & 7] + (k.colours >= 16 ? (a & 8) : 0);
         const int bg = k.colours == 0 ? -1 : ansi[back];
         const bool bold = k.colours < 16 && (a & 8) != 0;
         const bool reverse = k.colours == 0 && (back >= 4 || back == 2 || back == 3);
+        const bool underline = k.colours == 0 && back == 7;
         const test_support::ModelCell& m = model.at(r, c);
         const std::string where = "step " + std::to_string(step) + " row " + std::to_string(r) +
                                   " col " + std::to_string(c);
         ASSERT_EQ(m.cp, cp) << where;
         ASSERT_EQ(m.bg, bg) << where;
         ASSERT_EQ(m.reverse, reverse) << where;
-        ASSERT_FALSE(m.underline) << where;
+        ASSERT_EQ(m.underline, underline) << where;
         if (cp != ' ') {
           ASSERT_EQ(m.fg, fg) << where;
           ASSERT_EQ(m.bold, bold) << where;
-          ASSERT_EQ(m.blink, (a & 0x80) != 0) << where;
+          ASSERT_EQ(m.blink, k.blink && (a & 0x80) != 0) << where;
         }
       }
     const int crow = pc::peek(pc::BIOS_DATA_SEG, pc::BDA_CURSOR_ROW);
@@ -294,6 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"linux", true, 8, 80, 25, 80, 25, true},
                       // A scroll region and padding, no lines to insert, no colours.
                       ModelCase{"vt100", false, 0, 80, 24, 80, 24, false},
+                      // No colours, no blinking, no hidden cursor.
+                      ModelCase{"xterm-mono", false, 0, 80, 24, 80, 24, false, true, false},
                       // Lines to insert and delete, no scroll region, no reverse index.
                       ModelCase{"ansi", false, 8, 80, 25, 80, 25, false, false},
                       // Video memory smaller than the terminal: no erase to the end.
@@ -306,6 +312,59 @@ INSTANTIATE_TEST_SUITE_P(
         if (!isalnum(uint8_t(ch))) ch = '_';
       return name;
     });
+
+// On a terminal without colours the selection bar of every window shows
+// apart from the window's own lines, and so does the selection an outer
+// window keeps while an inner one has the focus.
+TEST(TerminalScreenMonochrome, EveryWindowsBarShows) {
+  for (const char* term : {"vt100", "xterm-mono"}) {
+    pc::ScriptHost host(80, 24);
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0);
+    pc::TerminalScreen screen;
+    std::string error;
+    ASSERT_TRUE(screen.open(fds[1], term, true, &error)) << error;
+    screen.set_size(80, 24);
+    test_support::TerminalModel model(80, 24, false);
+    // Each window's text, bar and kept selection, a row each.
+    for (int w = 0; w < WINDOW_COUNT; ++w) {
+      const Window& win = initial_window_table[w];
+      const uint8_t attrs[3] = {win.text_attr, win.bar_attr, win.mark_attr};
+      for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 80; ++c) {
+          const uint16_t at = uint16_t(((w * 3 + k) * 80 + c) * 2);
+          pc::poke(pc::COLOUR_VIDEO_SEG, at, c % 2 == 0 ? 'x' : ' ');
+          pc::poke(pc::COLOUR_VIDEO_SEG, uint16_t(at + 1), attrs[k]);
+        }
+    }
+    screen.present();
+    std::string out;
+    char buf[65536];
+    ssize_t got;
+    while ((got = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(got));
+    model.feed(out);
+    ASSERT_EQ(model.error(), "") << term;
+    for (int w = 0; w < WINDOW_COUNT; ++w) {
+      if (!initial_window_table[w].has_bar) continue;
+      for (int c = 0; c < 2; ++c) {  // a letter and a blank
+        const test_support::ModelCell& text = model.at(w * 3, c);
+        const test_support::ModelCell& bar = model.at(w * 3 + 1, c);
+        const test_support::ModelCell& kept = model.at(w * 3 + 2, c);
+        const std::string where = std::string(term) + " window " + std::to_string(w);
+        // A bold blank looks like any blank: the bar shows in its video.
+        EXPECT_TRUE(bar.reverse != text.reverse || bar.underline != text.underline) << where;
+        if (c == 0) {
+          EXPECT_TRUE(kept.reverse != text.reverse || kept.underline != text.underline ||
+                      kept.bold != text.bold)
+              << where;
+        }
+      }
+    }
+    screen.close();
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
+}
 
 // Once its buffers have grown to the screen's size, a frame allocates
 // nothing: not for a repaint, a scroll, a cursor change or a single cell.

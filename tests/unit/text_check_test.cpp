@@ -9,6 +9,7 @@
 
 #include "index/index_loader.h"
 #include "support/index_fixture.h"
+#include "support/libarchive_fixture.h"
 #include "support/zip_fixture.h"
 #include "textout/text_command.h"
 #include "textout/text_output.h"
@@ -200,3 +201,38 @@ TEST_F(TextCheckTest, InAnArchiveAndADirectory) {
 }
 
 }  // namespace
+
+// Members that could not be read in full are findings: a damaged one (its
+// CRC changed), an encrypted one.
+TEST_F(TextCheckTest, DamagedAndUnreadableMembers) {
+  const std::string index =
+      index_with_body("\n/***/\n S\n/***/\n/===/\n G\n/===/\n* A.C  a\n* B.C  b\n* E.C  e\n");
+  const std::vector<ZipMemberSpec> members = {{"KORVELTA.NDX", index},
+                                              {"A.C", "a\n"},
+                                              {"B.C", "b one\nb two\n", false},
+                                              {"E.C", "secret\n", true, 0100644, true}};
+  write_file("COLL.ZIP", build_zip_with_bad_crc(members, "B.C"));
+  const Ran r = check("COLL.ZIP");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "COLL.ZIP/KORVELTA.NDX:12: \"B.C\": a damaged archive member (its data fail their "
+            "check, are cut short or out of reach): read up to the damage\n"
+            "COLL.ZIP/KORVELTA.NDX:13: \"E.C\": the member is encrypted\n");
+}
+
+// A member that gives fewer bytes than its header says is damaged, and a
+// finding: a tar archive cut inside one.
+TEST_F(TextCheckTest, MembersReadShort) {
+  const std::string index =
+      index_with_body("\n/***/\n S\n/***/\n/===/\n G\n/===/\n* A.C  a\n* B.C  b\n");
+  const std::string tar = build_archive(
+      "ustar", "", {{"KORVELTA.NDX", index}, {"A.C", "a\n"}, {"B.C", std::string(5000, 'b')}});
+  const size_t at = tar.find(std::string(5000, 'b'));
+  ASSERT_NE(at, std::string::npos);
+  write_file("CUT.TAR", tar.substr(0, at + 2000));
+  const Ran r = check("CUT.TAR");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "CUT.TAR/KORVELTA.NDX:12: \"B.C\": a damaged archive member (its data fail their "
+            "check, are cut short or out of reach): read up to the damage\n");
+}

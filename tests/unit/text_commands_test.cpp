@@ -185,3 +185,73 @@ TEST_F(TextCommandsTest, ListTheOutline) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collection in a ZIP archive with a damaged member (its CRC changed:
+// its lines, then the marker) and an encrypted one beside a good one.
+void write_troubled_zip() {
+  const std::string index = build_index({{"S", {{"G", {"* A.C  a", "* B.C  b", "* E.C  e"}}}}});
+  const std::vector<ZipMemberSpec> members = {{"KORVELTA.NDX", index},
+                                              {"A.C", "a Damaged archive line\n"},
+                                              {"B.C", "b one\nb Damaged two\n", false},
+                                              {"E.C", "secret Damaged\n", true, 0100644, true}};
+  write_file("COLL.ZIP", build_zip_with_bad_crc(members, "B.C"));
+}
+
+}  // namespace
+
+// --grep and --cat name each member that could not be read in full on
+// standard error and exit 2, as grep does after an error; -s keeps the
+// messages back, not the status. The damaged member's marker is no text of
+// the file: --grep never matches it.
+TEST_F(TextCommandsTest, DamagedAndUnreadableMembers) {
+  write_troubled_zip();
+  const std::string damaged =
+      ": a damaged archive member (its data fail their check, are cut short or out of reach): "
+      "read up to the damage\n";
+  const std::string encrypted = "brevadok: E.C: the member is encrypted\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--grep", "Damaged", "COLL.ZIP"},
+       2,
+       "A.C:1:a Damaged archive line\nB.C:2:b Damaged two\n",
+       "brevadok: B.C" + damaged + encrypted},
+      {{"--grep", "Damaged archive member", "COLL.ZIP"},
+       2,
+       "",
+       "brevadok: B.C" + damaged + encrypted},
+      {{"--grep", "-s", "Damaged", "COLL.ZIP"},
+       2,
+       "A.C:1:a Damaged archive line\nB.C:2:b Damaged two\n",
+       ""},
+      {{"--grep", "-ls", "one", "COLL.ZIP"}, 2, "B.C\n", ""},
+      {{"--cat", "B.C", "COLL.ZIP"},
+       2,
+       "b one\nb Damaged two\n*** Damaged archive member ***\n",
+       "brevadok: B.C" + damaged},
+      {{"--cat", "-s", "B.C", "COLL.ZIP"},
+       2,
+       "b one\nb Damaged two\n*** Damaged archive member ***\n",
+       ""},
+      {{"--cat", "--raw", "B.C", "COLL.ZIP"},
+       2,
+       "b one\nb Damaged two\n",
+       "brevadok: B.C" + damaged},
+      {{"--cat", "E.C", "COLL.ZIP"}, 2, "", encrypted},
+      {{"--cat", "-s", "E.C", "COLL.ZIP"}, 2, "", ""},
+      {{"--cat", "-s", "NONE.C", "COLL.ZIP"}, 1, "", ""},
+      {{"--cat", "A.C", "COLL.ZIP"}, 0, "a Damaged archive line\n", ""},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    const Ran r = run(c.args);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(r.out, c.out) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(err, c.err) << c.args[0] << " " << c.args[1];
+  }
+}

@@ -91,4 +91,74 @@ TEST(TextMatch, RuleCases) {
   }
 }
 
+// The literal matcher's spans, its step to the next match and its last match
+// before a place, against comparing at every index.
+TEST(LiteralMatcher, SpansAndTheLastMatchAgreeWithComparingAtEveryIndex) {
+  std::mt19937 rng(31);
+  const std::string abc = "aAb_ ";
+  long found = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string s(rng() % 40, ' '), text(1 + rng() % 3, ' ');
+    for (char& c : s) c = abc[rng() % abc.size()];
+    for (char& c : text) c = abc[rng() % abc.size()];
+    const bool ignore_case = rng() % 2, whole_word = rng() % 3 == 0;
+    const LiteralMatcher m(text.data(), text.size(), ignore_case, whole_word);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    const size_t from = rng() % (s.size() + 2), to = rng() % (s.size() + 3);
+    const size_t want = plain_find(s, from, to, text, ignore_case, whole_word);
+    const MatchSpan span = m.find(bytes, s.size(), from, to);
+    const std::string what =
+        "[" + s + "] / [" + text + "] from " + std::to_string(from) + " to " + std::to_string(to);
+    if (want == SIZE_MAX) {
+      ASSERT_FALSE(span.found()) << what;
+    } else {
+      ASSERT_EQ(span.start, want) << what;
+      ASSERT_EQ(span.end, want + text.size()) << what;
+      ASSERT_EQ(m.next_from(span), want + 1) << what;
+      ++found;
+    }
+    // The last match before 'to': overlapping ones count.
+    size_t last = SIZE_MAX;
+    for (size_t p = 0; p < to; ++p)
+      if (plain_find(s, p, p + 1, text, ignore_case, whole_word) == p) last = p;
+    const MatchSpan back = m.find_last(bytes, s.size(), to);
+    ASSERT_EQ(back.found() ? back.start : SIZE_MAX, last) << what;
+  }
+  EXPECT_GT(found, 1500);
+}
+
+// What every match of a literal must contain: the text itself, with its
+// case rule and without the whole-word bounds; nothing for an empty text.
+TEST(LiteralMatcher, RequiredText) {
+  const struct {
+    const char* text;
+    bool ignore_case, whole_word;
+    const char* s;
+    bool holds;
+  } cases[] = {
+      {"int", false, true, "print", true},  // no bounds
+      {"INT", true, false, "print", true},   {"INT", false, false, "print", false},
+      {"\xC4", true, false, "\xE4", false},   // only A to Z fold
+      {"a\nb", false, false, "a\nb", false},  // a line end is in no stored line
+  };
+  for (const auto& c : cases) {
+    const LiteralMatcher m(c.text, strlen(c.text), c.ignore_case, c.whole_word);
+    const MatchRequired r = m.required();
+    ASSERT_TRUE(r.known);
+    ASSERT_EQ(r.count, 1u);
+    const auto* s = reinterpret_cast<const uint8_t*>(c.s);
+    EXPECT_EQ(match_required_in(r, s, strlen(c.s), 0, strlen(c.s)), c.holds) << c.text;
+  }
+  const LiteralMatcher empty;
+  EXPECT_TRUE(empty.required().known);
+  EXPECT_EQ(empty.required().count, 0u);
+  EXPECT_FALSE(empty.find(reinterpret_cast<const uint8_t*>("abc"), 3, 0, 4).found());
+  EXPECT_FALSE(
+      match_required_in(empty.required(), reinterpret_cast<const uint8_t*>("abc"), 3, 0, 3));
+  // Nothing known: any text may hold a match.
+  EXPECT_TRUE(match_required_in(MatchRequired{}, reinterpret_cast<const uint8_t*>("x"), 1, 0, 1));
+  EXPECT_TRUE(LiteralMatcher("ab", 2, false, false).finds_in_bytes());
+  EXPECT_FALSE(LiteralMatcher("a\r", 2, false, false).finds_in_bytes());
+}
+
 }  // namespace

@@ -8,7 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "index/text_match.h"
+
 namespace {
+
+// Whether the pool may hold the text, through the literal matcher's
+// required text.
+bool pool_may_contain(const char* text, size_t n, bool ignore_case, bool whole_word = false) {
+  return pool_may_contain(LiteralMatcher(text, n, ignore_case, whole_word));
+}
 
 std::string folded(std::string s) {
   for (char& c : s)
@@ -62,6 +70,10 @@ TEST(TextPool, NothingHandedOutContainsNothing) {
   EXPECT_FALSE(pool_may_contain("bc", 2, false));
   EXPECT_TRUE(pool_may_contain("bC", 2, true));
   EXPECT_FALSE(pool_may_contain("abcd", 4, true));
+  // What a whole-word match must contain has no bounds: "Bc" inside a word.
+  EXPECT_TRUE(pool_may_contain("Bc", 2, false, true));
+  // A text that no line can hold (longer than any find text) is in none.
+  EXPECT_FALSE(pool_may_contain(std::string(81, 'a').c_str(), 81, false));
   pool_free_chunks();
 }
 

@@ -87,6 +87,7 @@ std::vector<Fixture> fixtures() {
       {"clear every 2 codes", {.clear_at = 0, .clear_every = 2}},
   };
   int n = 0;
+  int differing = 0;
   for (const auto& c : shrink_cases) {
     for (int kind = 0; kind < SAMPLE_KINDS; ++kind) {
       for (size_t size : {size_t(1), size_t(4000), size_t(90000)}) {
@@ -98,6 +99,14 @@ std::vector<Fixture> fixtures() {
         // on. Entries that are never freed (their own prefix) fill small
         // tables that way.
         if (stats.table_filled) continue;
+        // unzip's partial clear looks only at the codes given out since the
+        // previous one, where the description (which this decoder follows)
+        // frees leaves over the whole table: where the two would free
+        // different codes, unzip is no oracle (Unshrink tests read those).
+        if (stats.unzip_differs) {
+          ++differing;
+          continue;
+        }
         // Clears costing far more than their output, which unzip reads
         // and this decoder refuses (Unshrink tests), are left out here.
         std::string out(data.size(), '\0');
@@ -112,7 +121,8 @@ std::vector<Fixture> fixtures() {
       }
     }
   }
-  EXPECT_GE(n, 90);
+  EXPECT_GE(n, 60);
+  EXPECT_GT(differing, 0);
   const ImplodeOptions shapes[] = {{}, {.zeros_before_start = true}, {.flat_trees = true}};
   for (int variant = 0; variant < 4; ++variant) {
     for (ImplodeOptions o : shapes) {

@@ -2,6 +2,7 @@
 // written bit by bit, and damaged streams, each ending in a result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,14 +52,18 @@ std::string codes(const std::vector<int>& list) {
 struct OptionCase {
   const char* name;
   ShrinkOptions options;
-  bool clears;  // the inputs of some size are meant to reach partial clears
-  bool widens;  // and codes past 9 bits
+  bool clears;          // the inputs of some size are meant to reach partial clears
+  bool widens;          // and codes past 9 bits
+  bool differs = true;  // and clears where unzip's narrower rule frees other codes
 };
 
 // Small tables and frequent clears shun entries that are their own prefix
-// (see ClearsCostingFarMoreThanTheirOutputAreRefused).
+// (see ClearsCostingFarMoreThanTheirOutputAreRefused). Clearing only when
+// the table is full, the last code given out is always the highest (the
+// highest leaf is freed and refilled last), so unzip's narrower clear
+// frees the same codes.
 const OptionCase OPTION_CASES[] = {
-    {"clear when full", {}, true, true},
+    {"clear when full", {}, true, true, false},
     {"clear when no code below 300 is free",
      {.clear_at = 300, .shun_own_prefix = true},
      true,
@@ -79,8 +84,8 @@ const OptionCase OPTION_CASES[] = {
      {.clear_every = 37, .widen_early = true, .shun_own_prefix = true},
      true,
      true},
-    {"never clear: a full table is read on", {.clear_at = 0}, false, true},
-    {"clear the empty table first", {.clear_at_start = true}, true, true},
+    {"never clear: a full table is read on", {.clear_at = 0}, false, true, false},
+    {"clear the empty table first", {.clear_at_start = true}, true, true, false},
 };
 
 TEST(Unshrink, RoundTripsThroughTheCompressor) {
@@ -94,6 +99,7 @@ TEST(Unshrink, RoundTripsThroughTheCompressor) {
         const std::string packed = shrink_encode(data, oc.options, &stats);
         total.clears += stats.clears;
         total.widenings += stats.widenings;
+        total.unzip_differs |= stats.unzip_differs;
         total.table_filled |= stats.table_filled;
         const Decoded d = unshrink(packed, data.size());
         ASSERT_EQ(d.result, ZIP_LEGACY_OK) << oc.name << ", kind " << kind << ", size " << size;
@@ -102,9 +108,30 @@ TEST(Unshrink, RoundTripsThroughTheCompressor) {
     }
     EXPECT_EQ(total.clears > 0, oc.clears) << oc.name;
     EXPECT_EQ(total.widenings > 0, oc.widens) << oc.name;
+    EXPECT_EQ(total.unzip_differs, oc.differs) << oc.name;
     if (!oc.clears) {
       EXPECT_TRUE(total.table_filled) << oc.name;
     }
+  }
+}
+
+// Long DOS sources cleared before the table is full (as an encoder does
+// when its output grows worse), and when it is: after a clear the table
+// refills its holes lowest first, so a clear before the refill ends finds
+// leaves above the last code given out, which unzip's rule keeps and the
+// description's frees. Every byte reads back.
+TEST(Unshrink, LongSourcesClearedEarly) {
+  for (unsigned seed = 0; seed < 4; ++seed) {
+    const std::string data = legacy_sample(SAMPLE_TEXT, seed, 185000);
+    ShrinkStats stats;
+    const std::string packed = shrink_encode(data, {.clear_every = 300}, &stats);
+    ASSERT_GT(stats.clears, 2u) << seed;
+    ASSERT_TRUE(stats.unzip_differs) << seed;
+    const Decoded d = unshrink(packed, data.size());
+    ASSERT_EQ(d.result, ZIP_LEGACY_OK) << seed;
+    ASSERT_TRUE(d.out == data) << seed << ": first wrong byte at "
+                               << std::mismatch(d.out.begin(), d.out.end(), data.begin()).first -
+                                      d.out.begin();
   }
 }
 
@@ -119,7 +146,7 @@ TEST(Unshrink, ReadsCodesLeastSignificantBitFirst) {
   EXPECT_EQ(d.out, "ABABABA");
 }
 
-// Where entries go and what a partial clear frees, as unzip reads them.
+// Where entries go and what a partial clear frees, as the description says.
 TEST(Unshrink, PartialClearCases) {
   struct Case {
     const char* name;
@@ -137,11 +164,21 @@ TEST(Unshrink, PartialClearCases) {
       {"a clear before any code is a clear of nothing", {CLEAR, 'A', 'B', 257}, "ABAB"},
       {"clearing twice", {'A', CLEAR, CLEAR, 'B', 'C', 257}, "ABCAB"},
       // 257 AB, 258 BC, 259 CB, 260 BCC, 261 CBX: the clear keeps 258 and
-      // 259; P goes to 257, and the cursor stops at 258. The second clear
-      // looks at 257 alone, so 258 and 259 stay: S goes to 260.
-      {"a clear looks only below where the last entry went",
+      // 259; P goes to 257. The second clear looks at the whole table, not
+      // only at 257 (the last entry made since the first clear), and frees
+      // all three, no entry having a prefix above 256: R goes to 257 (PR),
+      // S to 258 (RS) (unzip: S to 260, and 258 is still BC).
+      {"a clear looks at the whole table",
        {'A', 'B', 'C', 258, 259, 'X', CLEAR, 'P', CLEAR, 'R', 'S', 258},
-       "ABCBCCBXPRSBC"},
+       "ABCBCCBXPRSRS"},
+      // 257 AB, 258 BC, 259 CD, 260 DC; the clear frees all, and X adds 257
+      // with the freed 259 as its prefix; Y adds 258. The second clear
+      // frees 257 and 258, and 259, free already, stays free though it is
+      // 257's prefix: P goes to 257, Q to 258, and 259 is the entry being
+      // added, QQ (unzip takes 259 out of use and refuses the code).
+      {"a free code that was a prefix is given out again",
+       {'A', 'B', 'C', 'D', 259, CLEAR, 'X', 'Y', CLEAR, 'P', 'Q', 259},
+       "ABCDCDXYPQQQ"},
       {"widening before the first code", {WIDEN, 'A', 'B', 257}, "ABAB"},
       // The clear frees 257 (AB) and 258 (BA); C adds 257 with prefix 257.
       // That entry is its own prefix and so never freed: after the second
@@ -174,10 +211,6 @@ TEST(Unshrink, BadCodesAreCorrupt) {
       // 257 AB, 258 BC, 259 CD, 260 DC; the clear frees all, X adds 257
       // with the freed prefix 259.
       {"an entry whose prefix is free", {'A', 'B', 'C', 'D', 259, CLEAR, 'X', 'Y', 257}},
-      // As above, then the second clear finds free 259 still the prefix of
-      // 257: 259 is taken out of use, holding no string.
-      {"a code that holds no string",
-       {'A', 'B', 'C', 'D', 259, CLEAR, 'X', 'Y', CLEAR, 'P', 'Q', 259}},
   };
   for (const Case& c : cases) {
     const Decoded d = unshrink(codes(c.codes), 100);

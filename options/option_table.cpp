@@ -1,0 +1,184 @@
+// The rows of the option table, in the order --help and the help window
+// list them.
+#include "options/option_table.h"
+
+#include <cstring>
+
+#include "screen/screen.h"
+
+namespace {
+
+// Keys that no command reads yet, by their BIOS codes.
+constexpr uint16_t KEY_TAB = 0x0009;
+constexpr uint16_t KEY_SHIFT_TAB = 0x0F00;
+constexpr uint16_t KEY_CTRL_S = 0x0013;
+constexpr uint16_t KEY_CTRL_Z = 0x001A;
+constexpr uint16_t KEY_CTRL_BRACKET = 0x001D;
+
+constexpr OptionRow program(const char* name, OptionField field, const char* help) {
+  return {OPTION_PROGRAM, name, nullptr, VALUE_NONE, nullptr, 0,    nullptr, 0,
+          field,          0,    nullptr, 0,          0,       help, nullptr, 0};
+}
+
+constexpr OptionRow reading(const char* name, OptionValue value, const char* value_name,
+                            uint16_t key, const char* key_name, OptionField field,
+                            const char* help) {
+  return {OPTION_READING, name, nullptr, value, value_name, key,  key_name, 1,
+          field,          0,    nullptr, 0,     0,          help, nullptr,  1};
+}
+
+constexpr OptionRow command(const char* name, OptionField field, uint8_t bit, const char* operands,
+                            uint8_t min, uint8_t max, const char* help) {
+  return {OPTION_COMMAND, name, nullptr,  VALUE_NONE, nullptr, 0,    nullptr, 0,
+          field,          bit,  operands, min,        max,     help, nullptr, 0};
+}
+
+constexpr OptionRow flag(const char* name, const char* alias, OptionValue value,
+                         const char* value_name, OptionField field, uint8_t commands,
+                         const char* help) {
+  return {OPTION_FLAG, name,     alias,   value, value_name, 0,    nullptr, 0,
+          field,       commands, nullptr, 0,     0,          help, nullptr, 0};
+}
+
+constexpr OptionRow key(uint16_t code, const char* key_name, OptionField field, const char* help,
+                        const char* more = nullptr, uint8_t in_help_window = 1) {
+  return {OPTION_KEY, nullptr, nullptr, VALUE_NONE, nullptr, code, key_name, 0,
+          field,      0,       nullptr, 0,          0,       help, more,     in_help_window};
+}
+
+constexpr OptionRow reserved(uint16_t code, const char* key_name, const char* help) {
+  return {OPTION_RESERVED, nullptr, nullptr, VALUE_NONE, nullptr, code, key_name, 0,
+          FIELD_NONE,      0,       nullptr, 0,          0,       help, nullptr,  0};
+}
+
+}  // namespace
+
+const OptionRow option_table[] = {
+    program("-h", FIELD_HELP, "this text"),
+    program("--help", FIELD_HELP, "this text"),
+    program("--version", FIELD_VERSION, "the version"),
+    {OPTION_BROWSE, "--view", nullptr, VALUE_NONE, nullptr, 0, nullptr, 0, FIELD_VIEW, 0, "FILE", 1,
+     1, "FILE in the viewer at once, its folder's outline behind it", nullptr, 0},
+
+    reading("--tabs", VALUE_OPTIONAL, "N", 'T', "T", FIELD_TABS,
+            "show tabs as blanks to the next multiple of N columns (8)"),
+    reading("--line-numbers", VALUE_NONE, nullptr, 'L', "L", FIELD_LINE_NUMBERS,
+            "show line numbers in the viewer"),
+    reading("--whole-files", VALUE_NONE, nullptr, 'W', "W", FIELD_WHOLE_FILES,
+            "read files whole: every line, in one piece, NULs shown"),
+    reading("--quick-find", VALUE_NONE, nullptr, 'Q', "Q", FIELD_QUICK_FIND,
+            "find asks only for the text (capitals: case counts)"),
+    reading("--messages", VALUE_NONE, nullptr, 'M', "M", FIELD_MESSAGES,
+            "say when a search finds nothing; scroll a hit into view"),
+
+    command("--grep", FIELD_GREP, FOR_GREP, "TEXT [COLL]", 1, 2,
+            "every line that holds TEXT, as NAME:LINE:text, in index\n"
+            "order, as the find command finds it; exit 0 some match,\n"
+            "1 none, 2 trouble (also a member that cannot be read in\n"
+            "full, named on standard error)"),
+    flag("-i", nullptr, VALUE_NONE, nullptr, FIELD_IGNORE_CASE, FOR_GREP,
+         "without regard to case (A to Z only)"),
+    flag("-w", nullptr, VALUE_NONE, nullptr, FIELD_WHOLE_WORD, FOR_GREP, "whole words only"),
+    flag("-c", nullptr, VALUE_NONE, nullptr, FIELD_COUNT, FOR_GREP,
+         "NAME:COUNT for each file with matches"),
+    flag("-l", nullptr, VALUE_NONE, nullptr, FIELD_NAMES_ONLY, FOR_GREP,
+         "the names of the files with matches only"),
+    flag("-s", nullptr, VALUE_NONE, nullptr, FIELD_NO_MESSAGES, FOR_GREP | FOR_CAT,
+         "no message about a file missing or not read (in full)"),
+    flag("--color", "--colour", VALUE_OPTIONAL, "WHEN", FIELD_COLOR, FOR_GREP,
+         "colour the output: never (the default), always, or auto\n"
+         "(only on a terminal)"),
+    command("--cat", FIELD_CAT, FOR_CAT, "NAME [COLL]", 1, 2,
+            "the file's text as the viewer holds it; exit 1 if the\n"
+            "look-up does not find NAME, 2 if it cannot be read (in\n"
+            "full)"),
+    flag("--raw", nullptr, VALUE_NONE, nullptr, FIELD_RAW, FOR_CAT, "the stored bytes unchanged"),
+    command("--list", FIELD_LIST, FOR_LIST, "[COLL]", 0, 1,
+            "the outline: sections, their groups, their file lines"),
+    command("--check", FIELD_CHECK, FOR_CHECK, "[COLL]", 0, 1,
+            "what the index and the collection disagree on, one\n"
+            "finding a line (INDEXFILE:LINE: message); exit 0 none,\n"
+            "1 some, 2 the index cannot be read"),
+    command("--make-index", FIELD_MAKE_INDEX, FOR_MAKE_INDEX, "[TREE]", 0, 1,
+            "an index of the tree (a directory, by default the current\n"
+            "one, or an archive) as its outline shows it, in code page\n"
+            "437 with CR LF; a path longer than a name's 12 characters\n"
+            "gets a comment line, counted on standard error"),
+    {OPTION_END, "--", nullptr, VALUE_NONE, nullptr, 0, nullptr, 0, FIELD_NONE, 0, nullptr, 0, 0,
+     "ends the options: what follows is TEXT, NAME or COLL", nullptr, 0},
+
+    // Rows with the same help next to each other share a line of the help.
+    key(KEY_UP, "Up", RUN_MOVE_UP, "move one line", "(in the viewer and the notes: scroll)"),
+    key(KEY_DOWN, "Down", RUN_MOVE_DOWN, "move one line"),
+    key(KEY_PGUP, "PgUp", RUN_PAGE_UP, "move one page"),
+    key(KEY_PGDN, "PgDn", RUN_PAGE_DOWN, "move one page"),
+    key(KEY_HOME, "Home", RUN_HOME, "first, last"),
+    key(KEY_END, "End", RUN_END, "first, last"),
+    key(KEY_LEFT, "Left", RUN_SCROLL_LEFT, "scroll sideways"),
+    key(KEY_RIGHT, "Right", RUN_SCROLL_RIGHT, "scroll sideways"),
+    key(KEY_ENTER, "Enter", RUN_OPEN, "open", "(Sections, Groups, Files, then the viewer)"),
+    key(KEY_ESC, "Esc", RUN_BACK, "back; stop a search"),
+    key(KEY_F1, "F1", RUN_SECTIONS, "the three lists"),
+    key(KEY_F2, "F2", RUN_GROUPS, "the three lists"),
+    key(KEY_F3, "F3", RUN_FILES, "the three lists", "(Sections, Groups, Files)"),
+    key(KEY_F4, "F4", RUN_NOTES, "notes"),
+    key('F', "F", RUN_FIND, "find", "(the text, then case and whole words)"),
+    key('N', "N", RUN_NEXT, "next match"),
+    key('P', "P", RUN_PREV, "previous match"),
+    key('?', "?", RUN_HELP_WINDOW, "this help", "(a window of the keys and the options' states)"),
+    key('V', "V", RUN_HAND_OUT, "in the viewer: the file to $VISUAL, $EDITOR or vi",
+        "\n(a member of an archive to $PAGER or less)", 0),
+    key(KEY_ALT_X, "Alt-X", RUN_QUIT, "quit"),
+    key(KEY_F10, "F10", RUN_QUIT, "quit", "(also Esc x)"),
+    key(KEY_CTRL_Z, "Ctrl-Z", RUN_SUSPEND, "suspend", nullptr, 0),
+
+    // Kept for the commands to come.
+    reserved('/', "/", "quick find"),
+    reserved(KEY_CTRL_S, "Ctrl-S", "find a name"),
+    reserved('&', "&", "the hit list"),
+    reserved(':', ":", "go to a line"),
+    reserved('G', "G", "go to a line"),
+    reserved('S', "S", "wrap long lines"),
+    reserved('O', "O", "the search's scope"),
+    reserved(KEY_TAB, "Tab", "the next word"),
+    reserved(KEY_SHIFT_TAB, "Shift-Tab", "the word before"),
+    reserved(KEY_CTRL_BRACKET, "Ctrl-]", "the definition"),
+    reserved('X', "X", "the cross-reference menu"),
+    reserved(KEY_BACKSPACE, "Backspace", "back to where a jump came from"),
+};
+
+const size_t option_count = sizeof option_table / sizeof option_table[0];
+
+const char* const collection_suffixes[] = {".ndx", ".zip",    ".lzh", ".lha",
+                                           ".7z",  ".tar.gz", ".tgz", ".exe"};
+const size_t collection_suffix_count = sizeof collection_suffixes / sizeof collection_suffixes[0];
+
+namespace {
+
+uint16_t folded(uint16_t key) { return key >= 'a' && key <= 'z' ? uint16_t(key - 32) : key; }
+
+}  // namespace
+
+const OptionRow* key_row(uint16_t key) {
+  for (size_t i = 0; i < option_count; ++i) {
+    const OptionRow& r = option_table[i];
+    if (r.kind != OPTION_RESERVED && r.key != 0 && r.key == folded(key)) return &r;
+  }
+  return nullptr;
+}
+
+const OptionRow* named_row(const char* name) {
+  for (size_t i = 0; i < option_count; ++i) {
+    const OptionRow& r = option_table[i];
+    if (r.name != nullptr && strcmp(r.name, name) == 0) return &r;
+    if (r.alias != nullptr && strcmp(r.alias, name) == 0) return &r;
+  }
+  return nullptr;
+}
+
+const OptionRow* command_row(uint8_t command) {
+  for (size_t i = 0; i < option_count; ++i)
+    if (option_table[i].kind == OPTION_COMMAND && option_table[i].commands == command)
+      return &option_table[i];
+  return nullptr;
+}

@@ -1,0 +1,98 @@
+// The one grammar of the command line: the browser's forms exactly as they
+// were, a text command's options (the reading options among them) in any
+// order, "--" ending them, and the mistakes.
+#include "options/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/index_fixture.h"
+
+namespace {
+
+// One line per outcome: the form, its argument, the reading options with
+// where each stood, the error.
+std::string shown(const char* env, const std::vector<const char*>& args) {
+  std::vector<const char*> argv{"brevadok"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const CommandLine line = parse_command_line(int(argv.size()), argv.data(), env);
+  static const char* const forms[] = {"browse", "text", "help", "version", "usage", "error"};
+  std::string s = forms[line.form];
+  if (line.form == FORM_BROWSE) s += " " + line.index;
+  if (line.form == FORM_TEXT) {
+    static const char* const kinds[] = {"none", "grep", "cat", "list", "check"};
+    s += std::string(" ") + kinds[line.text.kind];
+    if (line.text.ignore_case) s += " -i";
+    if (line.text.raw) s += " raw";
+    if (!line.text.operand.empty()) s += " [" + line.text.operand + "]";
+    s += " in " + line.text.collection;
+  }
+  for (const ReadingSetting& r : line.reading) {
+    s += std::string(" ") + (r.on ? "" : "no") + (r.row->name + 2);
+    if (r.value >= 0) s += "=" + std::to_string(r.value);
+    s += "@" + std::to_string(r.argument);
+  }
+  if (!line.error.empty()) s += " ERROR " + line.error;
+  if (line.reading_error) s += " (reading)";
+  return s;
+}
+
+class CommandLineTest : public TempDirTest {};
+
+TEST_F(CommandLineTest, Table) {
+  write_file("-dash.ndx", "x\n");
+  const struct {
+    const char* env;
+    std::vector<const char*> args;
+    const char* want;
+  } cases[] = {
+      // The browser's forms.
+      {nullptr, {}, "browse KORVELTA.NDX"},
+      {nullptr, {"X.NDX"}, "browse X.NDX"},
+      {nullptr, {"-dash.ndx"}, "browse -dash.ndx"},
+      {nullptr, {"--tabs=4", "--whole-files", "X.NDX"}, "browse X.NDX tabs=4@1 whole-files@2"},
+      {"--tabs --messages", {"--no-tabs"}, "browse KORVELTA.NDX tabs@0 messages@0 notabs@1"},
+      {nullptr, {"?"}, "usage"},
+      {nullptr, {"/?"}, "usage"},
+      {nullptr, {"--tabs", "a?b"}, "usage tabs@1"},
+      {nullptr, {"A.NDX", "B.NDX"}, "usage"},
+      // After the index file's name nothing more is taken.
+      {nullptr, {"X.NDX", "--whole-files"}, "usage"},
+      {nullptr, {"-h"}, "help"},
+      {nullptr, {"--tabs", "--help"}, "help tabs@1"},
+      {nullptr, {"--help", "--tabs"}, "usage"},
+      {nullptr, {"--version"}, "version"},
+      {nullptr, {"--versions"}, "error ERROR unknown option --versions"},
+      {nullptr, {"--frob", "X.NDX"}, "error ERROR unknown option --frob (reading)"},
+      {"--grep", {}, "error ERROR unknown option --grep (in BREVADOK) (reading)"},
+      // A text command: its options and the reading options in any order.
+      {nullptr, {"--grep", "x", "--whole-files", "C"}, "text grep [x] in C whole-files@3"},
+      {nullptr, {"--whole-files", "--grep", "x", "C"}, "text grep [x] in C whole-files@1"},
+      {nullptr, {"--grep", "--tabs=3", "-i", "x"}, "text grep -i [x] in KORVELTA.NDX tabs=3@2"},
+      {"--whole-files",
+       {"--cat", "A.C", "--no-whole-files", "--raw"},
+       "text cat raw [A.C] in KORVELTA.NDX whole-files@0 nowhole-files@3"},
+      {nullptr, {"--list", "--line-numbers", "D"}, "text list in D line-numbers@2"},
+      // "--" ends them.
+      {nullptr, {"--grep", "x", "--", "--whole-files"}, "text grep [x] in --whole-files"},
+      {nullptr, {"--grep", "--", "--tabs"}, "text grep [--tabs] in KORVELTA.NDX"},
+      // Mistakes.
+      {nullptr,
+       {"--grep", "x", "--tabs=0"},
+       "error ERROR option --tabs=0 wants a tab width from 1 to 64 (reading)"},
+      {nullptr,
+       {"--check", "--messages=yes"},
+       "error ERROR option --messages=yes takes no value (reading)"},
+      {nullptr, {"--grep", "x", "--frob"}, "error ERROR unknown option --frob"},
+      {nullptr, {"--list", "-i"}, "error ERROR -i: an option of --grep, not of --list"},
+  };
+  for (const auto& c : cases) {
+    std::string args;
+    for (const char* a : c.args) args += std::string(" ") + a;
+    EXPECT_EQ(shown(c.env, c.args), c.want) << (c.env ? c.env : "") << " |" << args;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The pre-filter's verdicts on clean files, fed in pieces through a small
+// buffer as the read-ahead feeds it, against the stored lines of the same
+// bytes: with the literal matcher (which matches the bytes) and with a
+// matcher that cannot match bytes, for which only what every match must
+// contain can tell.
+#include "search/file_prefilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "index/text_match.h"
+
+namespace {
+
+// Matches as the literal does, but says it cannot match bytes; with
+// known false it does not even say what a match must contain.
+class LinesOnly final : public Matcher {
+ public:
+  LinesOnly(const LiteralMatcher& m, bool known) : m_(m), known_(known) {}
+  MatchSpan find(const uint8_t* s, size_t len, size_t from, size_t to) const override {
+    return m_.find(s, len, from, to);
+  }
+  size_t next_from(MatchSpan m) const override { return m_.next_from(m); }
+  MatchRequired required() const override { return known_ ? m_.required() : MatchRequired{}; }
+  bool finds_in_bytes() const override { return false; }
+  size_t longest_match() const override { return SIZE_MAX; }
+
+ private:
+  const LiteralMatcher& m_;
+  bool known_;
+};
+
+const char MARKER[] = "*** cut ***";
+
+// The stored lines of a clean file: the bytes between its line feeds, the
+// CR before each dropped; after the 'lines'th of them the marker.
+std::vector<std::string> stored_lines(const std::string& bytes, int lines) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    const bool fed = end != std::string::npos;
+    if (!fed) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+    if (int(out.size()) == lines) {
+      out.push_back(MARKER);
+      break;
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+bool any_line_matches(const Matcher& m, const std::vector<std::string>& lines) {
+  for (const std::string& l : lines)
+    if (m.find(reinterpret_cast<const uint8_t*>(l.data()), l.size(), 0, l.size() + 1).found())
+      return true;
+  return false;
+}
+
+// The bytes read in pieces of random size into a buffer of 'room' bytes,
+// the front dropped when it is full, as the read-ahead does.
+PrefilterVerdict feed(const std::string& bytes, const KeptText& kept, const Matcher& m, size_t room,
+                      std::mt19937& rng) {
+  std::vector<uint8_t> buf(room);
+  Prefilter filter;
+  size_t size = 0, pos = 0;
+  PrefilterVerdict v = PREFILTER_MORE;
+  while (v == PREFILTER_MORE) {
+    if (size == room) {
+      const size_t from = prefilter_needed_from(filter);
+      memmove(buf.data(), buf.data() + from, size - from);
+      size -= from;
+      prefilter_drop(&filter, from);
+      if (size == room) return PREFILTER_UNSURE;  // no room to go on: fails the test
+    }
+    const size_t got = std::min({room - size, bytes.size() - pos, size_t(1 + rng() % 200)});
+    memcpy(buf.data() + size, bytes.data() + pos, got);
+    size += got;
+    pos += got;
+    v = prefilter_feed(&filter, kept, m, buf.data(), size, got == 0);
+  }
+  return v;
+}
+
+TEST(FilePrefilter, VerdictsAgreeWithTheStoredLines) {
+  std::mt19937 rng(4242);
+  const std::string alphabet = "abAB_ ;*\r";
+  long matches = 0, nones = 0;
+  for (int round = 0; round < 4000; ++round) {
+    // A clean file: no NUL, no Ctrl-Z, each CR before a line feed, lines
+    // shorter than the longest kept.
+    std::string bytes;
+    const int lines = int(rng() % 40);
+    for (int i = 0; i < lines; ++i) {
+      const size_t len = rng() % (i % 9 == 0 ? 200 : 30);
+      for (size_t k = 0; k < len; ++k) {
+        const char c = alphabet[rng() % (alphabet.size() - 1)];
+        bytes += c;
+      }
+      bytes += rng() % 3 == 0 ? "\r\n" : "\n";
+    }
+    if (rng() % 4 == 0) bytes += "ab";  // a last line without its line feed
+    std::string text(1 + rng() % 4, ' ');
+    for (char& c : text) c = alphabet[rng() % (alphabet.size() - 1)];
+    if (round % 50 == 0) text = "cut";  // only in the marker
+    const bool ignore_case = rng() % 2, whole_word = rng() % 3 == 0;
+    const LiteralMatcher literal(text.data(), text.size(), ignore_case, whole_word);
+    const KeptText kept{1 + int(rng() % 45), 254, MARKER};
+    const bool truth = any_line_matches(literal, stored_lines(bytes, kept.lines));
+    const size_t room = 256 + rng() % 600;
+    const std::string what = "round " + std::to_string(round) + " text [" + text + "]";
+
+    const PrefilterVerdict exact = feed(bytes, kept, literal, room, rng);
+    ASSERT_EQ(exact, truth ? PREFILTER_MATCH : PREFILTER_NONE) << what;
+    matches += truth;
+    nones += !truth;
+
+    // Without matching the bytes: never a NONE for a file that matches, and
+    // a NONE for every file that does not hold the text anywhere.
+    const PrefilterVerdict by_required = feed(bytes, kept, LinesOnly(literal, true), room, rng);
+    if (truth) {
+      EXPECT_NE(by_required, PREFILTER_NONE) << what;
+    }
+    const LiteralMatcher loose(text.data(), text.size(), ignore_case, false);
+    if (!any_line_matches(loose, stored_lines(bytes, kept.lines))) {
+      EXPECT_EQ(by_required, PREFILTER_NONE) << what;
+    }
+    // Nothing known: only the lines tell.
+    EXPECT_EQ(feed(bytes, kept, LinesOnly(literal, false), room, rng), PREFILTER_UNSURE) << what;
+  }
+  EXPECT_GT(matches, 500);
+  EXPECT_GT(nones, 500);
+}
+
+// A text with a line end is in no stored line, though it is in the bytes.
+TEST(FilePrefilter, ALineEndIsInNoStoredLine) {
+  std::mt19937 rng(1);
+  const KeptText kept{100, 254, MARKER};
+  for (const char* text : {"a\nb", "a\r", "\n"}) {
+    const LiteralMatcher m(text, strlen(text), false, false);
+    EXPECT_FALSE(m.finds_in_bytes()) << text;
+    EXPECT_EQ(feed("xa\nb\r\nya\r\n", kept, m, 256, rng), PREFILTER_NONE) << text;
+  }
+}
+
+}  // namespace
