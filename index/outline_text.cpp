@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "collection/ascii_fold.h"
@@ -320,7 +321,11 @@ class Describer {
     texts_.assign(tree_files().size(), std::string());
     const unsigned cpus = std::thread::hardware_concurrency();
     const size_t threads = std::min<size_t>({cpus == 0 ? 1 : cpus, 8, files_.size() / 16 + 1});
-    for (size_t t = 1; t < threads; ++t) helpers_.emplace_back([this] { work(); });
+    // A thread that cannot be had leaves its share to the others.
+    try {
+      for (size_t t = 1; t < threads; ++t) helpers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    }
   }
   // The descriptions by file number.
   const std::vector<std::string>& finish() {

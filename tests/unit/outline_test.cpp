@@ -215,6 +215,7 @@ const TreeCase tree_cases[] = {
       {"loop", "", "."},
       {"up", "", ".."},
       {"out", "", "/etc"},
+      {"PASSWD", "", "/etc/passwd"},
       {"LINKED.C", "", "A.C"}},
      "@\n  @\n    * A.C          a\n    * LINKED.C     a\n",
      " (1 folder reached again by a link not walked again)",
@@ -290,11 +291,20 @@ TEST_F(OutlineTest, LimitsAreKeptAndTold) {
     snprintf(name, sizeof name, "D%03d/A.C", i);
     folders.push_back({name, "// a\n", ""});
   }
+  Tree groups = {{"R.C", "// r\n", ""}};
+  for (int i = 0; i < 300; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "X/D%03d/A.C", i);
+    groups.push_back({name, "// a\n", ""});
+  }
   const struct {
     const Tree* tree;
     int32_t sections, groups, files;
     const char* last_group;
   } cases[] = {
+      {&groups, 2, 256, 255,
+       "46 files left out: an outline holds at most 2048 file lines, 256 groups and 64 sections. "
+       "brevadok --check lists them"},
       {&many, 1, 2, 2047,
        "953 files left out: an outline holds at most 2048 file lines, 256 groups and 64 sections. "
        "brevadok --check lists them"},
