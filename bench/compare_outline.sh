@@ -85,9 +85,26 @@ def ls_r():
     start = time.monotonic()
     subprocess.run(["ls", "-R", os.path.join(work, "tree")], check=True, stdout=subprocess.DEVNULL)
     return (time.monotonic() - start) * 1000
-rows = {"ls": [], "dir": [], "dir_indexed": [], "zip": [], "indexed": []}
+def ls_r_on_pty():
+    # As a user sees it: on a terminal of 80 x 25, to its last byte.
+    import fcntl, pty, struct, termios
+    start = time.monotonic()
+    pid, fd = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        os.execvp("ls", ["ls", "-R", os.path.join(work, "tree")])
+    while True:
+        try:
+            if not os.read(fd, 65536):
+                break
+        except OSError:
+            break
+    os.waitpid(pid, 0)
+    return (time.monotonic() - start) * 1000
+rows = {"ls": [], "ls_pty": [], "dir": [], "dir_indexed": [], "zip": [], "indexed": []}
 for _ in range(runs):
     rows["ls"].append(ls_r())
+    rows["ls_pty"].append(ls_r_on_pty())
     rows["dir"].append(first_screen("tree"))
     rows["dir_indexed"].append(first_screen("indexed/TOOLS"))
     rows["zip"].append(first_screen("TREE.ZIP"))
@@ -95,9 +112,11 @@ for _ in range(runs):
 m = {k: statistics.median(v) for k, v in rows.items()}
 print("| what | median of %d |" % runs)
 print("|---|---|")
-print("| `ls -R` of the tree (1,300 files) | %.1f ms |" % m["ls"])
+print("| `ls -R` of the tree (1,300 files) to /dev/null | %.1f ms |" % m["ls"])
+print("| `ls -R` of the tree on the pty (80 x 25), to its last byte | %.1f ms |" % m["ls_pty"])
 print("| brevadok TREE (the outline from the directory): start to first screen | %.1f ms (%.2fx `ls -R`) |"
       % (m["dir"], m["dir"] / m["ls"]))
+print("| the same against `ls -R` on the pty | %.2fx |" % (m["dir"] / m["ls_pty"]))
 print("| brevadok on the same directory with its index: start to first screen | %.1f ms |"
       % m["dir_indexed"])
 print("| brevadok INDEXED.ZIP (the same files and their index): start to first screen | %.1f ms |" % m["indexed"])
