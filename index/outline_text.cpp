@@ -197,10 +197,17 @@ void cut_to_limits(std::vector<Section>* sections, std::vector<size_t>* left_out
   *sections = std::move(kept);
 }
 
-bool fits_name(const std::string& name, bool cp437) {
-  if (!cp437 || name.empty() || name.size() > NAME_FIELD) return false;
-  for (char c : name)
-    if (uint8_t(c) <= 0x20 || uint8_t(c) == 0x7F) return false;
+// Whether a path of the tree ('/' between folders) is a name of the index:
+// at most 12 characters in code page 437, no blank or control character,
+// and none that the look-up would take for something else (a '\' or a ':'
+// of its own, once '/' is written '\').
+bool fits_name(const std::string& path, bool cp437) {
+  if (!cp437 || path.empty() || path.size() > NAME_FIELD) return false;
+  const bool in_folder = path.find('/') != std::string::npos;
+  for (char c : path) {
+    if (uint8_t(c) <= 0x20 || uint8_t(c) == 0x7F || c == '\\') return false;
+    if (in_folder && c == ':') return false;
+  }
   return true;
 }
 
@@ -245,9 +252,10 @@ std::vector<std::string> names_of(const std::vector<Section>& sections, OutlineU
   for (const Section& s : sections)
     for (const Group& g : s.groups) order.insert(order.end(), g.files.begin(), g.files.end());
   for (size_t i : order) {
-    std::string dos = below_top(files[i]);
-    std::replace(dos.begin(), dos.end(), '/', '\\');
-    if (fits_name(dos, files[i].cp437)) {
+    const std::string path = below_top(files[i]);
+    if (fits_name(path, files[i].cp437)) {
+      std::string dos = path;
+      std::replace(dos.begin(), dos.end(), '/', '\\');
       names[i] = dos;
       taken.insert(folded(dos));
     }

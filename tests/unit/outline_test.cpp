@@ -220,6 +220,12 @@ const TreeCase tree_cases[] = {
      "@\n  @\n    * A.C          a\n    * LINKED.C     a\n",
      " (1 folder reached again by a link not walked again)",
      true},
+    {"names the look-up would read otherwise",
+     {{"SUB/a\\b.c", "// bs\n", ""}, {"SUB/c:d.c", "// colon\n", ""}, {"e:f.c", "// top\n", ""}},
+     "@\n  @\n    * e:f.c        top\nSUB\n  SUB\n    * AB~1.C       bs\n    * c:d.c        "
+     "colon\n",
+     nullptr,
+     true},
     {"code page 437 and UTF-8 names",
      {{"\xC3\x84rger.c", "// upset\n", ""},
       {"\x84HNLICH.C", "// alike\n", ""},
