@@ -65,6 +65,17 @@ void reading_mistake(CommandLine* line, const char* arg, const std::string& why,
                             : std::string("option ") + arg + where + " " + why;
 }
 
+// A reading option among a command's arguments, added to the line; a bad
+// one makes the line a mistake.
+Taken take_reading_into(const char* arg, int argument, CommandLine* line) {
+  ReadingSetting s;
+  std::string why;
+  const Taken t = take_reading(arg, argument, &s, &why);
+  if (t == Taken::YES) line->reading.push_back(s);
+  if (t == Taken::BAD) reading_mistake(line, arg, why, "");
+  return t;
+}
+
 // The words of BREVADOK, split at blanks; each must be a reading option
 // that may stand there.
 bool take_environment(const char* env, CommandLine* line) {
@@ -189,17 +200,9 @@ void parse_text_command(int argc, const char* const* argv, int start, const Opti
       continue;
     }
     if (named != nullptr && named->kind == OPTION_COMMAND) continue;
-    ReadingSetting s;
-    std::string why;
-    const Taken t = take_reading(arg, i, &s, &why);
-    if (t == Taken::YES) {
-      line->reading.push_back(s);
-      continue;
-    }
-    if (t == Taken::BAD) {
-      reading_mistake(line, arg, why, "");
-      return;
-    }
+    const Taken t = take_reading_into(arg, i, line);
+    if (t == Taken::YES) continue;
+    if (t == Taken::BAD) return;
     const char* value = nullptr;
     const uint8_t owners = flag_rows(arg, &rows, &value);
     if ((owners & command.commands) != 0) {
@@ -259,17 +262,9 @@ void parse_view(int argc, const char* const* argv, int start, const OptionRow& f
       options_end = true;
       continue;
     }
-    ReadingSetting s;
-    std::string why;
-    const Taken t = options_end ? Taken::NOT_MINE : take_reading(arg, i, &s, &why);
-    if (t == Taken::YES) {
-      line->reading.push_back(s);
-      continue;
-    }
-    if (t == Taken::BAD) {
-      reading_mistake(line, arg, why, "");
-      return;
-    }
+    const Taken t = options_end ? Taken::NOT_MINE : take_reading_into(arg, i, line);
+    if (t == Taken::YES) continue;
+    if (t == Taken::BAD) return;
     operands.push_back(arg);
   }
   if (operands.size() != form.max_operands) {
