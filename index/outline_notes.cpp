@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr size_t NOTE_WIDTH = 254;
+// With its "|" a notes line is at most 254 characters: the reader takes a
+// line of 255 as one followed by an empty one, which would end the notes.
+constexpr size_t NOTE_WIDTH = 253;
 constexpr size_t NOTE_BYTES = 64 * 1024;  // more than the notes window can hold
 
 std::string folded(const std::string& s) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// At most room lines, each at most 254 characters (a notes line of the
+// At most room lines, each at most 253 characters (a notes line of the
 // index with its '|'), tabs expanded, no line end, no Ctrl-Z; *from gets
 // the file's path below the top ("" when none was found).
 std::vector<std::string> outline_notes(size_t room, std::string* from);

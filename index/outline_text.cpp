@@ -22,7 +22,9 @@
 namespace {
 
 constexpr size_t NAME_FIELD = 12;
-constexpr size_t LINE_ROOM = 255;
+// The longest line written: one of 255 characters is read with an empty one
+// after it.
+constexpr size_t LINE_ROOM = 254;
 
 OutlineReport last_report;
 bool loaded = false;

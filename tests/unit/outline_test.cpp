@@ -498,3 +498,38 @@ TEST(OutlineDescribe, CommentRules) {
   EXPECT_EQ(size_text(1), "1 byte");
   EXPECT_EQ(size_text(1234567), "1,234,567 bytes");
 }
+
+// The notes of an outline: the first of FILE_ID.DIZ, README*, READ.ME and
+// *.DOC at the top; its lines cut to fit a notes line, tabs expanded, a
+// Ctrl-Z ending it, and as many as the notes window holds with a last line
+// that says there is more.
+TEST_F(OutlineTest, NotesFromTheTree) {
+  std::string long_readme;
+  for (int i = 0; i < 300; ++i) long_readme += "line " + std::to_string(i) + "\n";
+  const struct {
+    Tree tree;
+    std::vector<std::string> notes;  // after the header lines and NOTES:
+  } cases[] = {
+      {{{"a.doc", "doc\n", ""}, {"READ.ME", "read.me\n", ""}, {"X.C", "", ""}}, {"read.me"}},
+      {{{"b.doc", "b\n", ""}, {"A.DOC", "a\n", ""}}, {"a"}},
+      {{{"README.1ST", "first\r\n\tx\x1Alost\n", ""}}, {"first", "        x"}},
+      {{{"readme", std::string(300, 'r') + "\n", ""}},
+       {std::string(253, 'r'), std::string(47, 'r')}},
+      {{{"SUB/README", "not at the top\n", ""}, {"ONE.C", "", ""}},
+       {" There is no FILE_ID.DIZ or README here: this outline was made from the tree."}},
+  };
+  for (const auto& c : cases) {
+    const std::string name = write_tree(c.tree, AS_DIRECTORY);
+    ASSERT_TRUE(try_load_index(name.c_str()).ok);
+    const std::vector<std::string> notes = window_lines(WIN_NOTES);
+    ASSERT_GE(notes.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(notes.begin() + 4, notes.end()), c.notes) << c.tree[0].path;
+  }
+  write_tree({{"README", long_readme, ""}}, AS_DIRECTORY);
+  ASSERT_TRUE(try_load_index("tree").ok);
+  const std::vector<std::string> notes = window_lines(WIN_NOTES);
+  EXPECT_EQ(notes.size(), 256u - 3);
+  EXPECT_EQ(notes[3], "NOTES: README");
+  EXPECT_EQ(notes[4], "line 0");
+  EXPECT_EQ(notes.back(), " ... (the rest of README does not fit the notes)");
+}
