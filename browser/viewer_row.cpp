@@ -41,10 +41,13 @@ void draw_gutter(int row, int32_t line, const char* text) {
   // At most 10 digits: a line index is a 32-bit number.
   const int shown = g - 1 < 10 ? g - 1 : 10;
   char number[24];
-  if (!is_viewer_marker(text))
-    snprintf(number, sizeof number, "%*ld ", shown, long(line) + 1);
-  else
+  if (is_viewer_marker(text))
     snprintf(number, sizeof number, "%*s", shown + 1, "");
+  else if (viewer_continues(line))
+    // A piece of the line above: marked where its number would end.
+    snprintf(number, sizeof number, "%*s ", shown, "+");
+  else
+    snprintf(number, sizeof number, "%*ld ", shown, long(viewer_file_line(line)) + 1);
   put_text(window_table[WIN_VIEWER].left + 2, row, GUTTER_ATTR, number);
 }
 
@@ -96,7 +99,7 @@ bool viewer_rows_by_options() {
 
 int viewer_gutter() {
   if (!view_options.line_numbers) return 0;
-  return digits(viewer_text_lines()) + 1;
+  return digits(viewer_file_lines()) + 1;
 }
 
 int viewer_text_cells() {
@@ -142,8 +145,8 @@ void draw_viewer_row(int row, int32_t line) {
 void draw_viewer_place() {
   if (!view_options.line_numbers) return;
   const Window& v = window_table[WIN_VIEWER];
-  const int32_t lines = viewer_text_lines();
-  int32_t first = v.first_visible + 1;
+  const int32_t lines = viewer_file_lines();
+  int32_t first = v.first_visible < v.count ? viewer_file_line(v.first_visible) + 1 : lines;
   if (first > lines) first = lines;
   char place[32];
   snprintf(place, sizeof place, " %ld/%ld ", long(first), long(lines));

@@ -6,20 +6,13 @@
 
 namespace {
 
-// The file line and piece of viewer line 'line', counting the pieces before
-// it (a file read in pieces has at most max_lines of them).
+// The file line and piece of viewer line 'line' (past the lines: no
+// line of the file, nor is any row after it).
 ViewerRow place_of(int32_t line) {
-  if (viewer_read_whole()) return ViewerRow{line, line, 0};
-  int32_t file_line = 0, piece = 0;
-  for (int32_t i = 0; i < line; ++i) {
-    if (viewer_line_goes_on(i)) {
-      ++piece;
-    } else {
-      ++file_line;
-      piece = 0;
-    }
-  }
-  return ViewerRow{line, file_line, piece};
+  if (line >= window_table[WIN_VIEWER].count) return ViewerRow{line, -1, 0};
+  int32_t piece = 0;
+  for (int32_t i = line; viewer_continues(i); --i) ++piece;
+  return ViewerRow{line, viewer_file_line(line), piece};
 }
 
 }  // namespace
