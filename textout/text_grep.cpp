@@ -216,9 +216,11 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
 std::unique_ptr<Matcher> grep_matcher(const GrepQuery& query, std::string* error) {
   std::vector<std::string> patterns = query.patterns;
   if (patterns.empty()) patterns.push_back(query.text);
-  // One literal the literal matcher holds is its; more of them, or a longer
-  // one, are a pattern of their bytes.
-  if (!query.regex && patterns.size() == 1 && patterns[0].size() <= sizeof MatchText::text)
+  // One literal the literal matcher holds is its; more of them, a longer
+  // one or an empty one (which every line holds, as grep has it) are a
+  // pattern of their bytes.
+  if (!query.regex && patterns.size() == 1 && !patterns[0].empty() &&
+      patterns[0].size() <= sizeof MatchText::text)
     return std::make_unique<LiteralMatcher>(patterns[0].data(), patterns[0].size(),
                                             query.ignore_case, query.whole_word);
   if (!query.regex)

@@ -142,6 +142,8 @@ TEST_F(GrepOptionsTest, PatternsOfAnyLengthAndTheModeInForce) {
   EXPECT_EQ(run({"-e", "4Ch", "-e", "near", "-i"}).out,
             "A.C:4:\tmov ah, 4Ch\nA.C:11:\tmov ah, 4Ch\nA.C:18:\tmov ah, 4Ch\n"
             "A.C:25:\tmov ah, 4Ch\nB.C:4:Validate_2  proc near\nB.C:5:MOV AH,4CH\n");
+  // An empty pattern is in every line, as grep has it.
+  EXPECT_EQ(run({"-c", "-e", ""}).out, "A.C:30\nB.C:5\nC.C:2\n");
   // The collection after the patterns of -e.
   EXPECT_EQ(run({"-e", "near", "KORVELTA.NDX"}).out, "B.C:4:Validate_2  proc near\n");
 }
