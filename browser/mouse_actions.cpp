@@ -43,9 +43,9 @@ void select_line(Window& w, int32_t line) {
 void page_toward(int16_t index, int row) {
   Window& w = window_table[index];
   const int h = page_height(index);
-  const int mark =
-      w.has_bar ? w.top + 1 + (w.cursor - w.first_visible)
-                : view_place_row(w.top, h, w.first_visible - w.range_start, w.range_end - w.range_start);
+  const int mark = w.has_bar ? w.top + 1 + (w.cursor - w.first_visible)
+                             : view_place_row(w.top, h, w.first_visible - w.range_start,
+                                              w.range_end - w.range_start);
   if (row == mark) return;
   focus(index);
   if (row < mark)
