@@ -78,9 +78,8 @@ class MouseTest : public BrowserTest {
 TEST_F(MouseTest, OffAsksNothingAndEventsMeanNothing) {
   open_with_mouse(false);
   EXPECT_FALSE(host->mouse_reporting);
-  const std::vector<pc::MouseEvent> all = {click(5, 3),          double_click(5, 17),
-                                           wheel(5, 17, 1),      click(40, 20),
-                                           double_click(5, 10),  wheel(5, 3, -1)};
+  const std::vector<pc::MouseEvent> all = {click(5, 3),   double_click(5, 17), wheel(5, 17, 1),
+                                           click(40, 20), double_click(5, 10), wheel(5, 3, -1)};
   press({});
   const std::string outline = host->dump();
   events(all);
@@ -114,7 +113,7 @@ TEST_F(MouseTest, AClickSelects) {
   events({click(10, 4)});  // Sections, line 2
   EXPECT_EQ(current_window, WIN_SECTIONS);
   EXPECT_EQ(window_table[WIN_SECTIONS].cursor, 2);
-  events({click(10, 2)});  // back to Alpha
+  events({click(10, 2)});   // back to Alpha
   events({click(10, 17)});  // Files, row 2: A.C's description
   EXPECT_EQ(current_window, WIN_FILES);
   EXPECT_EQ(window_table[WIN_FILES].cursor, 0);

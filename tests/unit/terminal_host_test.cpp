@@ -349,8 +349,9 @@ TEST(TerminalHost, ASignalStopsTheMouseReports) {
 TEST(TerminalHost, TwoPressesMakeADoubleClick) {
   PtyChild child(read_a_double_click);
   ASSERT_TRUE(child.started());
-  child.type("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<0;10;5M\x1b[<0;10;5m"
-             "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<0;11;5M\x1b[<0;11;5mx");
+  child.type(
+      "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<0;10;5M\x1b[<0;10;5m"
+      "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<0;11;5M\x1b[<0;11;5mx");
   EXPECT_EQ(child.run_for(10), 0);
 }
 
