@@ -92,8 +92,10 @@ TEST_F(MouseTest, OffAsksNothingAndEventsMeanNothing) {
   EXPECT_EQ(window_table[WIN_VIEWER].first_visible, 0);
   restore_screen();
   EXPECT_EQ(host->mouse_report_changes, 0);
-  for (const pc::ServiceCall& c : host->log)
-    if (c.n == 0x33) EXPECT_EQ(c.in.ax, pc::MOUSE_LAST_EVENT) << "only the events are read";
+  for (const pc::ServiceCall& c : host->log) {
+    if (c.n != 0x33) continue;
+    EXPECT_EQ(c.in.ax, pc::MOUSE_LAST_EVENT) << "only the events are read";
+  }
 }
 
 // On: the reports are asked for with the screen, and no more once it is
