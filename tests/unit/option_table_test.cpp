@@ -130,6 +130,21 @@ TEST(OptionTable, ManualPageListsEveryOption) {
   for (const std::string& n : table_synopsis) EXPECT_EQ(man.synopsis.count(n), 1u) << n;
 }
 
+// A mistake's list names every reading option, on lines that fit a
+// terminal.
+TEST(OptionTable, MistakesListEveryReadingOption) {
+  testing::internal::CaptureStdout();
+  print_reading_option_names(stdout);
+  const std::string list = testing::internal::GetCapturedStdout();
+  for (size_t i = 0; i < option_count; ++i) {
+    if (option_table[i].kind != OPTION_READING) continue;
+    EXPECT_NE(list.find(std::string(" ") + option_table[i].name), std::string::npos)
+        << option_table[i].name;
+  }
+  std::istringstream lines(list);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
 // A reading option's key says the new state in words of its own.
 TEST(OptionTable, EveryOptionKeySaysItsState) {
   for (size_t i = 0; i < option_count; ++i) {
