@@ -49,13 +49,6 @@ class OptionsTest : public BrowserTest {
     write_file("S.C", slow);
     open(collection, 40, 13);
   }
-  // Opens Files line k in the viewer from the first screen.
-  void open_file(int k) {
-    press({KEY_ENTER, KEY_ENTER});
-    for (int i = 0; i < k; ++i) press({KEY_DOWN});
-    press({KEY_ENTER});
-    ASSERT_EQ(current_window, WIN_VIEWER);
-  }
   std::string viewer_rows() const { return rows_dump(1, 12); }
 };
 
