@@ -198,6 +198,25 @@ MatchSpan ByLinesMatcher::find(const uint8_t* s, size_t len, size_t from, size_t
       if (feed != nullptr) from = size_t(static_cast<const uint8_t*>(feed) - s) + 1;
       if (from >= to) return {};
     }
+    // Lines ended by a line feed alone may be matched all at once; the
+    // answer stands if no CR lies in the lines it rests on (those up to the
+    // match's, or all), else they go one by one. A CR at the end of the
+    // first line tells a file of CR LF, where that would be wasted; one
+    // just before 'from' is its line's, which the answer rests on too.
+    const void* first_feed = memchr(s + from, '\n', len - from);
+    const size_t first_stop =
+        first_feed != nullptr ? size_t(static_cast<const uint8_t*>(first_feed) - s) : len;
+    MatchSpan whole;
+    if (!(first_stop > from && s[first_stop - 1] == '\r') && !(from > 0 && s[from - 1] == '\r') &&
+        line_.find_in_lf_lines(s, len, from, &whole)) {
+      size_t upto = len;
+      if (whole.found()) {
+        const void* feed = memchr(s + whole.start, '\n', len - whole.start);
+        if (feed != nullptr) upto = size_t(static_cast<const uint8_t*>(feed) - s);
+      }
+      if (memchr(s + from, '\r', upto - from) == nullptr)
+        return whole.found() && whole.start < to ? whole : MatchSpan{};
+    }
     // The matcher's own way past lines that cannot hold a match.
     const size_t next = line_.lines_from(s, len, from);
     if (next == SIZE_MAX) return {};

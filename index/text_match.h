@@ -121,6 +121,15 @@ class Matcher {
   virtual size_t lines_from(const uint8_t* /*s*/, size_t /*len*/, size_t from) const {
     return from;
   }
+  // For a matcher that finds only in lines, given the bytes of several
+  // lines with a line feed alone between them (no CR in them): the first
+  // match that begins at 'from' or after, placed in the bytes, exactly as
+  // find on each line in turn gives it, in *m; false when it has no such
+  // way, and the lines are then matched one by one.
+  virtual bool find_in_lf_lines(const uint8_t* /*s*/, size_t /*len*/, size_t /*from*/,
+                                MatchSpan* /*m*/) const {
+    return false;
+  }
 
   // The last match that begins before index 'before', of the matches that
   // follow one another from the first by next_from; the whole walk reads the
