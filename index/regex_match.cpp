@@ -20,6 +20,10 @@ constexpr char CASE_FLAG[] = "not supported: the i flag (the search's case optio
 constexpr char NON_WORD[] = "[^0-9A-Za-z_]";
 // Filter atoms shorter than this are not worth looking for.
 constexpr int MIN_ATOM = 3;
+// Inside a file's bytes a shorter one still passes over most lines, if
+// there are few of them.
+constexpr int MIN_LINE_ATOM = 1;
+constexpr size_t MOST_LINE_REQUIRED = 3;
 // More required literals than this cost more to look for than they save.
 constexpr size_t MOST_REQUIRED = 16;
 
@@ -317,7 +321,9 @@ class RegexMatcher final : public Matcher {
         lines_ok_(lf_lines && lines_.ok()),
         lf_pattern_(lf_lines && !whole_word ? "(?m)" + rewritten : ""),
         lf_ok_(lf_lines && !whole_word && RE2(lf_pattern_, options(true)).ok()) {
-    take_required(rewritten);
+    take_required(rewritten, MIN_ATOM, MOST_REQUIRED, &literals_, &required_);
+    take_required(rewritten, MIN_LINE_ATOM, MOST_LINE_REQUIRED, &line_literals_, &line_required_);
+    if (!line_required_.known) line_required_ = required_;
   }
 
   bool ok() const { return re_.ok() && head_.ok() && inner_.ok(); }
@@ -380,6 +386,7 @@ class RegexMatcher final : public Matcher {
 
   size_t next_from(MatchSpan m) const override { return m.end > m.start ? m.end : m.start + 1; }
   MatchRequired required() const override { return required_; }
+  MatchRequired line_required() const override { return line_required_; }
   bool finds_in_bytes() const override { return false; }
   size_t longest_match() const override { return 0; }
 
@@ -413,9 +420,10 @@ class RegexMatcher final : public Matcher {
   // filter's condition (an and-or of atoms) is false when every atom but
   // those of the set is there, and the set is made as small as that allows,
   // shortest atoms dropped first.
-  void take_required(const std::string& rewritten) {
+  void take_required(const std::string& rewritten, int min_atom, size_t most,
+                     std::vector<MatchText>* literals, MatchRequired* required) {
     if (!ok()) return;
-    re2::FilteredRE2 filter(MIN_ATOM);
+    re2::FilteredRE2 filter(min_atom);
     int id = 0;
     if (filter.Add(rewritten, options(), &id) != RE2::NoError) return;
     std::vector<std::string> atoms;
@@ -445,13 +453,13 @@ class RegexMatcher final : public Matcher {
       // looked for without regard to case, its first bytes standing for it.
       MatchText t;
       match_prepare(&t, atoms[i].data(), std::min(atoms[i].size(), sizeof t.text), true, false);
-      literals_.push_back(t);
+      literals->push_back(t);
     }
-    if (literals_.empty() || literals_.size() > MOST_REQUIRED) {
-      literals_.clear();
+    if (literals->empty() || literals->size() > most) {
+      literals->clear();
       return;
     }
-    required_ = {true, literals_.data(), literals_.size()};
+    *required = {true, literals->data(), literals->size()};
   }
 
   bool whole_word_;
@@ -469,6 +477,9 @@ class RegexMatcher final : public Matcher {
   static inline std::atomic<uint64_t> next_id{1};
   std::vector<MatchText> literals_;
   MatchRequired required_;
+  // The same with shorter literals, for passing over lines (line_required).
+  std::vector<MatchText> line_literals_;
+  MatchRequired line_required_;
 };
 
 }  // namespace

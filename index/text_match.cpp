@@ -181,7 +181,7 @@ bool match_required_in(const MatchRequired& r, const uint8_t* s, size_t len, siz
 
 MatchSpan ByLinesMatcher::find(const uint8_t* s, size_t len, size_t from, size_t to) const {
   if (to > len + 1) to = len + 1;
-  const MatchRequired r = line_.required();
+  const MatchRequired r = line_.line_required();
   while (from < to && from <= len) {
     if (r.known) {
       // The next place of a literal every match holds: the lines before

@@ -103,6 +103,9 @@ class Matcher {
   virtual size_t next_from(MatchSpan m) const = 0;
   // What every match must contain (MatchRequired, above).
   virtual MatchRequired required() const = 0;
+  // The same for passing over the lines of bytes that do not hold it
+  // (ByLinesMatcher): shorter literals may be worth looking for there.
+  virtual MatchRequired line_required() const { return required(); }
   // True when matching a clean file's bytes (its stored lines with the line
   // feeds between them, each CR of a CR LF before its line feed) finds
   // exactly the matches of its stored lines, at the same places: no match

@@ -219,6 +219,36 @@ TEST(RegexMatch, RequiresWhatEveryMatchContains) {
   }
 }
 
+// For passing over lines a single byte is worth looking for, as long as
+// there are few: every line without one of them holds no match.
+TEST(RegexMatch, RequiresShorterLiteralsOfTheLinesOfBytes) {
+  const auto line_known = [](const std::string& p) { return must_make(p)->line_required().known; };
+  EXPECT_FALSE(must_make("^\\s*}\\s*$")->required().known);
+  EXPECT_TRUE(line_known("^\\s*}\\s*$"));
+  EXPECT_TRUE(line_known("a\\s+b"));
+  EXPECT_TRUE(line_known("mov\\s+ah"));
+  EXPECT_FALSE(line_known("[0-9]{4,}"));  // too many to look for
+  EXPECT_FALSE(line_known("a*"));
+  std::mt19937 rng(5);
+  const std::string abc = "ab }\t{x";
+  for (const char* p : {"^\\s*}\\s*$", "a\\s+b", "(a|x)}", "b{2}x?"}) {
+    for (const bool ignore_case : {false, true}) {
+      const auto m = must_make(p, ignore_case);
+      const MatchRequired r = m->line_required();
+      ASSERT_TRUE(r.known) << p;
+      long passed_over = 0;
+      for (int round = 0; round < 5000; ++round) {
+        std::string s(rng() % 12, ' ');
+        for (char& ch : s) ch = abc[rng() % abc.size()];
+        if (match_required_in(r, bytes(s), s.size(), 0, s.size())) continue;
+        ++passed_over;
+        ASSERT_FALSE(m->find(bytes(s), s.size(), 0, s.size() + 1).found()) << p << " in " << s;
+      }
+      EXPECT_GT(passed_over, 0) << p;
+    }
+  }
+}
+
 // A line of a million bytes: RE2 runs in time linear in it whatever the
 // pattern, where a backtracking engine would not finish.
 TEST(RegexMatch, PathologicalPatternsEndOnLongLines) {
