@@ -1,4 +1,6 @@
 // The find dialog on the status row, and the find (F) and next (N) commands.
+#include "browser/find_history.h"
+#include "browser/history_file.h"
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"
 #include "browser/screen_resize.h"
@@ -6,11 +8,13 @@
 #include "browser/status_bar.h"
 #include "browser/view_options.h"
 #include "browser/viewer_row.h"
+#include "browser/viewer_wrap.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 
 // The find text's greatest length, which is also its field's width.
 static constexpr int16_t FIND_FIELD = 72;
+static_assert(FIND_FIELD == HISTORY_TEXT_MOST, "the history keeps what the field holds");
 
 // Whether the field has the status row (its label in front of it), or a
 // question (on a cleared row).
@@ -31,8 +35,10 @@ void find_dialog() {
   dialog_resized = find_dialog_resized;
   editing = true;
   draw_find_label();
-  find_len = edit_text(FIND_FIELD_COL, status_row(), STATUS_ATTR, find_text, FIND_FIELD);
+  find_len = edit_text(FIND_FIELD_COL, status_row(), STATUS_ATTR, find_text, FIND_FIELD,
+                       &find_history());
   editing = false;
+  if (find_len > 0) remember_find(find_text);
   if (find_len > 0 && view_options.quick_find) {
     // Only the text is asked for: a capital letter in it makes case count.
     case_sensitive = 0;
@@ -77,6 +83,10 @@ static void show_search_result() {
   if (current_window != WIN_VIEWER) {
     viewer_return = current_window;
     current_window = WIN_VIEWER;
+  }
+  if (viewer_wraps()) {
+    wrap_centre(search_line, search_col);
+    return;
   }
   v.first_visible = int32_t(search_line - v.inner_height / 2);
   if (v.first_visible < v.range_start) v.first_visible = v.range_start;

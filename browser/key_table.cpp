@@ -1,7 +1,9 @@
 // What each key's field runs, and the key loops' tables made of it.
 #include "browser/key_table.h"
 
+#include "browser/go_to_line.h"
 #include "browser/hand_out.h"
+#include "browser/name_find.h"
 #include "browser/navigation.h"
 #include "browser/option_keys.h"
 #include "browser/search.h"
@@ -33,11 +35,14 @@ const FieldCommand key_table[] = {
     // Keys the DOS program had no use for: the previous match and the
     // reading options.
     {RUN_PREV, prev_command},
+    {RUN_GO_TO_LINE, go_to_line_command},
+    {RUN_FIND_NAME, find_name_command},
     {FIELD_TABS, toggle_tabs},
     {FIELD_LINE_NUMBERS, toggle_line_numbers},
     {FIELD_WHOLE_FILES, toggle_whole_files},
     {FIELD_QUICK_FIND, toggle_quick_find},
     {FIELD_MESSAGES, toggle_messages},
+    {FIELD_WRAP, toggle_wrap},
     {RUN_HAND_OUT, hand_out_command},
 };
 

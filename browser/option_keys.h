@@ -1,5 +1,5 @@
 #pragma once
-// The keys that switch a reading option at run time (T, L, W, Q, M).
+// The keys that switch a reading option at run time (T, L, W, Q, M, S).
 
 void toggle_tabs();
 void toggle_line_numbers();
@@ -7,3 +7,4 @@ void toggle_line_numbers();
 void toggle_whole_files();
 void toggle_quick_find();
 void toggle_messages();
+void toggle_wrap();

@@ -28,8 +28,13 @@ void draw_status_message(const char* text);
 bool status_message_shown();
 
 // The find prompt's label at STATUS_TEXT_COL; the row is not cleared, the
-// field drawn from FIND_FIELD_COL covers the rest of it.
+// field drawn from FIND_FIELD_COL covers the rest of it. The go-to-line and
+// name prompts' labels are as long, their fields in the same place.
 void draw_find_label();
+void draw_line_label();
+void draw_name_label();
+// After the name prompt's text (ending at column col): nothing has it.
+void draw_name_missing(int col);
 
 // The running search's row: cleared, "Searching...", the hint that Esc
 // aborts, and the file reached (none: name empty).

@@ -13,6 +13,8 @@ struct ViewOptions {
   uint8_t line_numbers;  // the viewer shows a gutter of line numbers
   uint8_t quick_find;    // find asks only for the text; case from the text, any place
   uint8_t messages;      // a search says when it finds nothing; a hit is scrolled into view
+  uint8_t wrap;          // a long line takes as many viewer rows as it needs
+  uint8_t remember;      // the find history is kept in a file from one run to the next
 };
 
 extern ViewOptions view_options;

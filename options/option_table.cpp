@@ -8,7 +8,7 @@
 
 namespace {
 
-// Keys that no command reads yet, by their BIOS codes.
+// Keys the screen library has no name for, by their BIOS codes.
 constexpr uint16_t KEY_TAB = 0x0009;
 constexpr uint16_t KEY_SHIFT_TAB = 0x0F00;
 constexpr uint16_t KEY_CTRL_S = 0x0013;
@@ -68,6 +68,10 @@ const OptionRow option_table[] = {
             "find asks only for the text (capitals: case counts)"),
     reading("--messages", VALUE_NONE, nullptr, 'M', "M", FIELD_MESSAGES,
             "say when a search finds nothing; scroll a hit into view"),
+    reading("--wrap", VALUE_NONE, nullptr, 'S', "S", FIELD_WRAP,
+            "wrap long lines in the viewer (no sideways scrolling)"),
+    reading("--remember", VALUE_NONE, nullptr, 0, nullptr, FIELD_REMEMBER,
+            "keep the find history in $XDG_STATE_HOME/brevadok/history"),
 
     command("--grep", FIELD_GREP, FOR_GREP, "TEXT [COLL]", 1, 2,
             "every line that holds TEXT, as NAME:LINE:text, in index\n"
@@ -118,6 +122,10 @@ const OptionRow option_table[] = {
     key('F', "F", RUN_FIND, "find", "(the text, then case and whole words)"),
     key('N', "N", RUN_NEXT, "next match"),
     key('P', "P", RUN_PREV, "previous match"),
+    key(':', ":", RUN_GO_TO_LINE, "go to a line", "(in the viewer: the file's line number)"),
+    key('G', "G", RUN_GO_TO_LINE, "go to a line"),
+    key(KEY_CTRL_S, "Ctrl-S", RUN_FIND_NAME, "find a name",
+        "(in the lists, as it is typed; again: the next)"),
     key('?', "?", RUN_HELP_WINDOW, "this help", "(a window of the keys and the options' states)"),
     key('V', "V", RUN_HAND_OUT, "in the viewer: the file to $VISUAL, $EDITOR or vi",
         "\n(a member of an archive to $PAGER or less)", 0),
@@ -127,11 +135,7 @@ const OptionRow option_table[] = {
 
     // Kept for the commands to come.
     reserved('/', "/", "quick find"),
-    reserved(KEY_CTRL_S, "Ctrl-S", "find a name"),
     reserved('&', "&", "the hit list"),
-    reserved(':', ":", "go to a line"),
-    reserved('G', "G", "go to a line"),
-    reserved('S', "S", "wrap long lines"),
     reserved('O', "O", "the search's scope"),
     reserved(KEY_TAB, "Tab", "the next word"),
     reserved(KEY_SHIFT_TAB, "Shift-Tab", "the word before"),
