@@ -316,17 +316,60 @@ static std::string index_text(const CollectionSpec& spec, Rng& r) {
   return t;
 }
 
+// A generated C text made over as a DOS editor left it: CR LF line ends,
+// the common word on one line in eight, now and then a long line, and a
+// Ctrl-Z at the end.
+static std::string dos_text(Rng& r, const std::string& text, bool sixty_four) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  const bool long_line = r.chance(5);
+  size_t from = 0;
+  for (int n = 0; from < text.size(); ++n) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    out.append(text, from, end - from);
+    if (r.below(8) == 0) {
+      out += "\t/* ";
+      out += DOS_COMMON;
+      out += " */";
+    }
+    if (sixty_four && n == 5) {
+      out += " /* ";
+      out += DOS_SIXTY_FOUR;
+      out += " */";
+    }
+    if (long_line && n == 10) out += "\t/* " + std::string(300, '-') + " */";
+    out += "\r\n";
+    from = end + 1;
+  }
+  if (r.below(3) == 0) out += '\x1A';
+  return out;
+}
+
 bool generate_collection(const std::string& dir, const CollectionSpec& spec, std::string* error) {
   Rng r(spec.seed);
   if (!write_file(dir + "/KORVELTA.NDX", index_text(spec, r), error)) return false;
   if (!spec.write_sources) return true;
   const std::string last = "\treturn " + spec.needle + ";";
+  // The 64 files with the rarer word, spread over the collection.
+  const int every = spec.file_lines >= 64 ? spec.file_lines / 64 : 1;
   for (int i = 0; i < spec.file_lines; i++) {
     int lines = spec.lines_per_file;
-    if (spec.line_spread > 0) lines += r.below(2 * spec.line_spread + 1) - spec.line_spread;
+    if (spec.dos) {
+      // Mixed sizes: mostly small, a tail of large ones (under the 4095
+      // lines the viewer keeps, so that rg and grep find the same lines).
+      const int roll = r.below(100);
+      lines = roll < 60   ? 10 + r.below(lines)
+              : roll < 95 ? lines + r.below(4 * lines)
+                          : 5 * lines + r.below(8 * lines);
+      if (lines > 4000) lines = 4000;
+    } else if (spec.line_spread > 0) {
+      lines += r.below(2 * spec.line_spread + 1) - spec.line_spread;
+    }
     if (lines < 1) lines = 1;
     bool is_last = i == spec.file_lines - 1;
     std::string text = c_source_text(r.next(), lines, is_last ? last.c_str() : nullptr);
+    if (spec.dos) text = dos_text(r, text, i % every == 0 && i / every < 64);
     if (!write_file(dir + "/" + collection_file_name(i), text, error)) return false;
   }
   return true;

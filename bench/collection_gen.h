@@ -21,7 +21,17 @@ struct CollectionSpec {
   // Occurs in the last line of the last file and nowhere else, as a whole
   // word, in no other mix of capitals.
   std::string needle = "xyzzy_needle";
+  // Shaped like a real tree of DOS sources: CR LF ends, files of mixed
+  // sizes (lines_per_file is then about the median; a few reach 13 times
+  // it, never 4000 lines),
+  // a third ended with a Ctrl-Z, one in twenty with a line past 255
+  // characters; DOS_COMMON on one line in eight, DOS_SIXTY_FOUR on 64 lines
+  // of the collection.
+  bool dos = false;
 };
+
+constexpr const char* DOS_COMMON = "common";
+constexpr const char* DOS_SIXTY_FOUR = "sixty_four";
 
 // File name (8.3, capitals) of the file named by file line i.
 std::string collection_file_name(int i);

@@ -49,3 +49,15 @@ pin=()
 echo
 "${pin[@]}" python3 "$here/compare_grep.py" "$brevadok" "$coll" "$runs" "$needle" "$absent" \
   memcpy return
+# The same on a collection shaped like a tree of DOS sources (CR LF, a
+# third ended by a Ctrl-Z, mixed sizes, some long lines), from a rare text
+# to one on most lines, in both locales.
+dos=$work/dos
+"$gen" "$dos" --dos --files 1300 --lines 270
+printf '\nDOS-shaped collection: %s files, %s lines, %s bytes\n' "$(ls "$dos" | wc -l)" \
+  "$(cat "$dos"/* | wc -l)" "$(cat "$dos"/* | wc -c)"
+cat "$dos"/* >/dev/null
+for locale in C C.UTF-8; do
+  LC_ALL=$locale "${pin[@]}" python3 "$here/compare_grep.py" --plain "$brevadok" "$dos" "$runs" \
+    "$needle" sixty_four the int common e
+done

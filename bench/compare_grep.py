@@ -6,7 +6,9 @@ medians of RUNS runs and the ratios. Before timing, the three outputs are
 compared as sets of (file, line): they must be the same (the index itself,
 which rg and grep also search, left out).
 
-  compare_grep.py BREVADOK DIR RUNS TEXT...
+  compare_grep.py [--plain] BREVADOK DIR RUNS TEXT...
+
+--plain: each text as it is only, without -i and -w.
 """
 import os
 import statistics
@@ -37,13 +39,16 @@ def places(out, strip_dot):
 
 
 def main(argv):
+    plain_only = len(argv) > 1 and argv[1] == "--plain"
+    if plain_only:
+        argv = argv[:1] + argv[2:]
     if len(argv) < 5:
         sys.stderr.write(__doc__)
         return 2
     binary, directory, runs, texts = os.path.abspath(argv[1]), argv[2], int(argv[3]), argv[4:]
     rows = []
     for text in texts:
-        for label, flags in (("", []), ("-i", ["-i"]), ("-w", ["-w"])):
+        for label, flags in (("", []),) + (() if plain_only else (("-i", ["-i"]), ("-w", ["-w"]))):
             commands = [[binary, "--grep"] + flags + [text],
                         ["rg", "-F", "-n"] + flags + [text, "."],
                         ["grep", "-rFn"] + flags + [text, "."]]
@@ -61,8 +66,8 @@ def main(argv):
                 for i, c in enumerate(commands):
                     times[i].append(timed(c, directory)[0])
             rows.append((text, label, len(sets[0])) + tuple(statistics.median(t) for t in times))
-    print("cores available: %d; %d runs each, median wall times, outputs equal as (file, line)"
-          % (len(os.sched_getaffinity(0)), runs))
+    print("cores available: %d; %s; %d runs each, median wall times, outputs equal as "
+          "(file, line)" % (len(os.sched_getaffinity(0)), os.environ.get("LC_ALL", "-"), runs))
     print("%-14s %-3s %7s %10s %10s %10s %7s %7s" % ("text", "opt", "lines", "--grep", "rg -F -n",
                                                      "grep -rFn", "/ rg", "/ grep"))
     for text, label, lines, b, r, g in rows:

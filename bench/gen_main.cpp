@@ -12,7 +12,9 @@ static void usage() {
   fprintf(stderr,
           "usage: brevadok_gen DIR [--seed N] [--sections N] [--groups N] [--files N]\n"
           "                    [--notes N] [--lines N] [--spread N] [--needle TEXT] [--missing]\n"
-          "Writes DIR/KORVELTA.NDX and the sources it names (none with --missing).\n");
+          "                    [--dos]\n"
+          "Writes DIR/KORVELTA.NDX and the sources it names (none with --missing);\n"
+          "--dos: shaped like a tree of DOS sources (CR LF, Ctrl-Z, mixed sizes).\n");
 }
 
 static bool number_arg(int argc, char** argv, int* i, long* out) {
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
     long v = 0;
     if (strcmp(a, "--missing") == 0) {
       spec.write_sources = false;
+    } else if (strcmp(a, "--dos") == 0) {
+      spec.dos = true;
     } else if (strcmp(a, "--needle") == 0 && i + 1 < argc) {
       spec.needle = argv[++i];
     } else if (strcmp(a, "--seed") == 0 && number_arg(argc, argv, &i, &v)) {

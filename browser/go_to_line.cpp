@@ -44,18 +44,20 @@ int32_t viewer_line_of_file_line(int64_t n) {
   const int32_t lines = viewer_text_lines();
   if (lines <= 0) return -1;
   const int64_t want = n > 0 ? n - 1 : 0;  // from 0
-  if (viewer_read_whole()) return int32_t(want < lines ? want : lines - 1);
-  // A line stored in pieces begins on its first piece.
-  int32_t begins = 0;
-  int64_t file_line = 0;
-  for (int32_t i = 0; i < lines; ++i) {
-    if (i > 0 && !viewer_line_goes_on(i - 1)) {
-      ++file_line;
-      begins = i;
-    }
-    if (file_line == want) return begins;
+  // The first stored line of that line of the file or after it (the
+  // numbers never go down); a line stored in pieces begins on its first.
+  int32_t lo = 0, hi = lines;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (viewer_file_line(mid) < want)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
-  return begins;
+  if (lo < lines) return lo;
+  int32_t last = lines - 1;
+  while (last > 0 && viewer_continues(last)) --last;
+  return last;
 }
 
 void go_to_line_command() {

@@ -15,8 +15,9 @@ void hand_out_command() {
   Window& v = window_table[WIN_VIEWER];
   char message[128] = "";
   bool changed = false;
-  const bool ok =
-      hand_out_hook(viewer_file, v.first_visible + 1, &changed, message, sizeof message);
+  // The editor counts the file's lines, not the viewer's pieces of them.
+  const int32_t top = v.first_visible < v.count ? viewer_file_line(v.first_visible) : 0;
+  const bool ok = hand_out_hook(viewer_file, top + 1, &changed, message, sizeof message);
   if (changed) {
     // The editor may have changed the file: the viewer shows it as it is
     // now, at the same place as far as it still has lines.

@@ -38,11 +38,12 @@ void draw_gutter(int row, const ViewerRow& r, const char* text) {
   char number[24];
   if (is_viewer_marker(text))
     snprintf(number, sizeof number, "%*s", shown + 1, "");
-  else if (r.wrap_row > 0)
-    // A row the line above goes on in: marked where its number would end.
+  else if (r.piece > 0 || r.wrap_row > 0)
+    // A piece of the line above, or a row it goes on in: marked where its
+    // number would end.
     snprintf(number, sizeof number, "%*s ", shown, "+");
   else
-    snprintf(number, sizeof number, "%*ld ", shown, long(r.line) + 1);
+    snprintf(number, sizeof number, "%*ld ", shown, long(r.file_line) + 1);
   put_text(window_table[WIN_VIEWER].left + 2, row, GUTTER_ATTR, number);
 }
 
@@ -103,7 +104,7 @@ bool viewer_rows_by_options() {
 
 int viewer_gutter() {
   if (!view_options.line_numbers) return 0;
-  return digits(viewer_text_lines()) + 1;
+  return digits(viewer_file_lines()) + 1;
 }
 
 int viewer_text_cells() {
@@ -156,8 +157,8 @@ void draw_viewer_row(int row, const ViewerRow& r) {
 void draw_viewer_place() {
   if (!view_options.line_numbers) return;
   const Window& v = window_table[WIN_VIEWER];
-  const int32_t lines = viewer_text_lines();
-  int32_t first = v.first_visible + 1;
+  const int32_t lines = viewer_file_lines();
+  int32_t first = v.first_visible < v.count ? viewer_file_line(v.first_visible) + 1 : lines;
   if (first > lines) first = lines;
   char place[32];
   snprintf(place, sizeof place, " %ld/%ld ", long(first), long(lines));

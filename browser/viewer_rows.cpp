@@ -8,34 +8,15 @@
 
 namespace {
 
-// The file line and piece of viewer line 'line', counting the pieces before
-// it (a file read in pieces has at most max_lines of them).
-ViewerRow place_of(int32_t line) {
-  if (viewer_read_whole()) return ViewerRow{line, line, 0, 0, 0, 0, 0};
-  int32_t file_line = 0, piece = 0;
-  for (int32_t i = 0; i < line; ++i) {
-    if (viewer_line_goes_on(i)) {
-      ++piece;
-    } else {
-      ++file_line;
-      piece = 0;
-    }
-  }
-  return ViewerRow{line, file_line, piece, 0, 0, 0, 0};
-}
-
-// The place of the line after at's.
-void step(ViewerRow& at) {
+// The file line and piece of viewer line 'line' (past the lines, or a
+// marker: no line of the file).
+void place_of(ViewerRow& r) {
   const Window& v = window_table[WIN_VIEWER];
-  if (at.line >= 0 && at.line < v.count) {
-    if (viewer_line_goes_on(at.line)) {
-      ++at.piece;
-    } else {
-      ++at.file_line;
-      at.piece = 0;
-    }
-  }
-  ++at.line;
+  r.file_line = -1;
+  r.piece = 0;
+  if (r.line < 0 || r.line >= v.count || is_viewer_marker(v.lines[r.line])) return;
+  for (int32_t i = r.line; viewer_continues(i); --i) ++r.piece;
+  r.file_line = viewer_file_line(r.line);
 }
 
 }  // namespace
@@ -43,25 +24,15 @@ void step(ViewerRow& at) {
 void viewer_rows(ViewerRow* rows, int count) {
   const Window& v = window_table[WIN_VIEWER];
   if (count <= 0) return;
-  const int32_t first = v.first_visible;
-  ViewerRow at = place_of(first < 0 ? 0 : first);
-  at.line = first;
   const bool wraps = viewer_wraps();
-  WrapPlace p = wraps ? wrap_top() : WrapPlace{first, 0, 0, 0, 0, 0};
+  WrapPlace p = wraps ? wrap_top() : WrapPlace{v.first_visible, 0, 0, 0, 0, 0};
   // With wrap, the rows after the range's last are the empty rows of the
   // lines after it, as without.
   bool in_range = wraps && v.range_start < v.range_end;
   for (int k = 0; k < count; ++k) {
-    while (at.line < p.line) step(at);
     ViewerRow& r = rows[k];
     r.line = p.line;
-    if (p.line < 0 || p.line >= v.count || is_viewer_marker(v.lines[p.line])) {
-      r.file_line = -1;
-      r.piece = 0;
-    } else {
-      r.file_line = at.file_line;
-      r.piece = at.piece;
-    }
+    place_of(r);
     const bool text = p.line >= 0 && p.line < v.count;
     r.start = wraps ? p.start : 0;
     r.end = wraps ? p.end : text ? viewer_line_length(p.line) : 0;

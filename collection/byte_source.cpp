@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,9 @@
 #include "collection/byte_source_ops.h"
 
 namespace {
+
+std::atomic<unsigned long> files_opened{0};
+std::atomic<unsigned long> file_bytes{0};
 
 struct FileSource {
   ByteSource base;
@@ -24,6 +28,7 @@ long file_read(ByteSource* source, char* buffer, size_t size) {
   const int fd = reinterpret_cast<FileSource*>(source)->fd;
   for (;;) {
     ssize_t got = read(fd, buffer, size);
+    if (got > 0) file_bytes.fetch_add(static_cast<unsigned long>(got), std::memory_order_relaxed);
     if (got >= 0) return static_cast<long>(got);
     if (errno != EINTR) return -1;
   }
@@ -37,18 +42,24 @@ void file_close(ByteSource* source) {
 
 const ByteSourceOps file_ops = {file_read, file_close};
 
+// Bytes in memory, then the rest of the source they were read from, or
+// the way that source ended.
 struct MemorySource {
   ByteSource base;
   char* data;  // owned
   size_t size;
   size_t pos;
+  ByteSource* rest;  // owned; null: end follows the bytes
+  long end;
 };
 
 long memory_read(ByteSource* source, char* buffer, size_t size) {
   MemorySource* memory = reinterpret_cast<MemorySource*>(source);
   const size_t left = memory->size - memory->pos;
+  if (left == 0)
+    return memory->rest != nullptr ? byte_source_read(memory->rest, buffer, size) : memory->end;
   const size_t n = size < left ? size : left;
-  if (n > 0) memcpy(buffer, memory->data + memory->pos, n);
+  memcpy(buffer, memory->data + memory->pos, n);
   memory->pos += n;
   return static_cast<long>(n);
 }
@@ -56,6 +67,7 @@ long memory_read(ByteSource* source, char* buffer, size_t size) {
 void memory_close(ByteSource* source) {
   MemorySource* memory = reinterpret_cast<MemorySource*>(source);
   free(memory->data);
+  byte_source_close(memory->rest);
   delete memory;
 }
 
@@ -82,16 +94,26 @@ ByteSource* byte_source_open_file(const char* path) {
     close(fd);
     return nullptr;
   }
+  files_opened.fetch_add(1, std::memory_order_relaxed);
   return &source->base;
 }
 
 ByteSource* byte_source_from_memory(char* data, size_t size) {
-  MemorySource* source = new (std::nothrow) MemorySource{{&memory_ops}, data, size, 0};
+  return byte_source_after_bytes(data, size, nullptr, 0);
+}
+
+ByteSource* byte_source_after_bytes(char* data, size_t size, ByteSource* rest, long end) {
+  MemorySource* source = new (std::nothrow) MemorySource{{&memory_ops}, data, size, 0, rest, end};
   if (source == nullptr) {
     free(data);
+    byte_source_close(rest);
     return nullptr;
   }
   return &source->base;
+}
+
+ByteSourceCounts byte_source_counts() {
+  return {files_opened.load(std::memory_order_relaxed), file_bytes.load(std::memory_order_relaxed)};
 }
 
 long byte_source_read(ByteSource* source, char* buffer, size_t size) {

@@ -21,6 +21,9 @@ uint32_t viewer_generation = 0;
 
 namespace {
 
+// The heap through the allocation seam, so that tests can make it fail.
+void* heap_block(size_t size) { return alloc_hook != nullptr ? alloc_hook(size) : malloc(size); }
+
 // Set by a load that read the file whole.
 bool loaded_whole = false;
 // The lines array of the viewer grows for a file read whole: its entries
@@ -30,14 +33,34 @@ char** room_of = nullptr;
 // The lengths of the lines of a file read whole, as many entries as lines.
 int32_t* lengths = nullptr;
 int32_t lengths_room = 0;
-
 // Which stored lines are full pieces of a line that goes on in the next
 // one (a file read in pieces holds at most max_lines of them).
 constexpr int32_t PIECE_BITS = 4096;
 uint8_t goes_on[PIECE_BITS / 8];
+// The file's line of each stored line, once a load has stored a line in
+// pieces (with none, each stored line is a line of the file: line i is
+// line i); room for max_lines entries, kept from one load to the next.
+int32_t* file_lines = nullptr;
+int32_t file_lines_room = 0;
+bool in_pieces = false;
 
-// The heap through the allocation seam, so that tests can make it fail.
-void* heap_block(size_t size) { return alloc_hook != nullptr ? alloc_hook(size) : malloc(size); }
+// Viewer line i holds a piece of the file's line 'line'; continues: the
+// piece before it holds the same line.
+void note_piece(int32_t i, int32_t line, bool continues) {
+  if (!in_pieces && continues) {
+    if (file_lines_room < max_lines[WIN_VIEWER]) {
+      free(file_lines);
+      file_lines_room = max_lines[WIN_VIEWER];
+      file_lines = static_cast<int32_t*>(malloc(size_t(file_lines_room) * sizeof(int32_t)));
+      if (file_lines == nullptr) file_lines_room = 0;
+    }
+    // Without room for the numbers the pieces are counted as lines.
+    if (file_lines == nullptr) return;
+    for (int32_t j = 0; j < i; ++j) file_lines[j] = j;
+    in_pieces = true;
+  }
+  if (in_pieces) file_lines[i] = line;
+}
 
 template <typename T>
 bool grow(T*& array, int32_t used, int32_t* room, int32_t need) {
@@ -116,6 +139,7 @@ void release_viewer_lines() {
   pool_release_all();
   window_table[WIN_VIEWER].count = 0;
   loaded_whole = false;
+  in_pieces = false;
   memset(goes_on, 0, sizeof goes_on);
   ++viewer_generation;
 }
@@ -149,6 +173,21 @@ int32_t viewer_text_lines() {
   return is_viewer_marker(last) ? v.count - 1 : v.count;
 }
 
+int32_t viewer_file_line(int32_t i) {
+  if (i > 0 && is_viewer_marker(window_table[WIN_VIEWER].lines[i]))
+    return viewer_file_line(i - 1) + 1;
+  return in_pieces ? file_lines[i] : i;
+}
+
+bool viewer_continues(int32_t i) {
+  return viewer_line_goes_on(i - 1) && !is_viewer_marker(window_table[WIN_VIEWER].lines[i]);
+}
+
+int32_t viewer_file_lines() {
+  const int32_t n = viewer_text_lines();
+  return n > 0 ? viewer_file_line(n - 1) + 1 : 0;
+}
+
 bool viewer_lines_may_contain(const Matcher& m) { return pool_may_contain(m); }
 
 void reset_viewer_state() {
@@ -158,6 +197,10 @@ void reset_viewer_state() {
   free(lengths);
   lengths = nullptr;
   lengths_room = 0;
+  free(file_lines);
+  file_lines = nullptr;
+  file_lines_room = 0;
+  in_pieces = false;
   lines_room = 0;
   room_of = nullptr;
   loaded_whole = false;
@@ -219,8 +262,11 @@ bool load_viewer_text(ByteSource* bytes) {
   const int16_t keep = int16_t(viewer_kept_lines());
   int16_t read;
   const char* line;
+  int32_t file_line = 0;  // of the file, that the next piece holds
+  bool continues = false;
   // Each line goes from the reader's buffer straight into its block.
   while ((read = read_line_view(line_buffer, sizeof line_buffer, file, &line)) >= 0) {
+    note_piece(viewer.count, file_line, continues);
     // The whole piece is kept, a NUL byte in it included; the text then ends
     // there, and the block is merely longer than the text.
     size_t length = static_cast<size_t>(read);
@@ -235,6 +281,8 @@ bool load_viewer_text(ByteSource* bytes) {
       if (length == sizeof line_buffer - 1 && viewer.count < PIECE_BITS)
         goes_on[viewer.count / 8] = uint8_t(goes_on[viewer.count / 8] | 1 << viewer.count % 8);
     }
+    continues = viewer_line_goes_on(viewer.count);
+    if (!continues) ++file_line;
     ++viewer.count;
     if (viewer.count == keep) {
       viewer.lines[keep] = truncated_marker;

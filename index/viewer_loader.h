@@ -65,6 +65,16 @@ bool viewer_line_goes_on(int32_t i);
 bool viewer_read_whole();
 // The lines of the file itself: the viewer's lines less a marker line.
 int32_t viewer_text_lines();
+// The line of the file (from 0) that viewer line i (0 <= i < count) holds,
+// or a piece of: a line longer than a stored line is stored in pieces of
+// 255 characters, and each piece has the line's number. A marker line has
+// the number after the last line before it.
+int32_t viewer_file_line(int32_t i);
+// Whether viewer line i is a piece that goes on the line of the one before.
+bool viewer_continues(int32_t i);
+// The lines of the file the viewer holds, each piece of a line not counted
+// again: viewer_file_line of the last text line, plus 1.
+int32_t viewer_file_lines();
 // Changes whenever the viewer's lines change (a load, a release), so that
 // what is worked out from them can be kept until then.
 extern uint32_t viewer_generation;

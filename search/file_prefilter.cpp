@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "collection/byte_source.h"
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -31,6 +29,16 @@ bool line_feed(TextShape* sh, const KeptText& kept, size_t pos) {
 bool set_dirty(TextShape* sh) {
   sh->dirty = sh->done = true;
   return true;
+}
+
+// The text ends before pos: the file's end, or a Ctrl-Z.
+void end_at(TextShape* sh, const KeptText& kept, size_t pos) {
+  sh->scanned = pos;
+  sh->done = true;
+  sh->end = pos;
+  // A last line without its line feed is a stored line too: as the
+  // 4095th it is followed by the marker.
+  if (sh->lines == kept.lines - 1 && pos != sh->line_start) sh->full = true;
 }
 
 // Ones in a 64-bit mask, without relying on a popcount instruction.
@@ -61,7 +69,7 @@ void shape_feed(TextShape* sh, const KeptText& kept, const uint8_t* d, size_t si
       lf |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf_byte)))) << (16 * k);
       cr |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr_byte)))) << (16 * k);
     }
-    if (_mm_movemask_epi8(bad) != 0 && set_dirty(sh)) return;
+    if (_mm_movemask_epi8(bad) != 0) break;  // the byte by byte loop tells a NUL from a Ctrl-Z
     if (cr != 0) {
       const uint64_t lf_next = (lf >> 1) | (d[i + 64] == '\n' ? 1ull << 63 : 0);
       if ((cr & ~lf_next) != 0 && set_dirty(sh)) return;
@@ -86,7 +94,11 @@ void shape_feed(TextShape* sh, const KeptText& kept, const uint8_t* d, size_t si
 #endif
   for (; i < size; ++i) {
     const uint8_t c = d[i];
-    if ((c == 0 && !kept.nul_in_text) || c == 0x1A) {
+    if (c == 0x1A) {
+      end_at(sh, kept, i);
+      return;
+    }
+    if (c == 0 && !kept.nul_in_text) {
       set_dirty(sh);
       return;
     }
@@ -106,13 +118,7 @@ void shape_feed(TextShape* sh, const KeptText& kept, const uint8_t* d, size_t si
     }
   }
   sh->scanned = i;
-  if (at_end && i == size) {
-    sh->done = true;
-    sh->end = size;
-    // A last line without its line feed is a stored line too: as the
-    // 4095th it is followed by the marker.
-    if (sh->lines == kept.lines - 1 && size != sh->line_start) sh->full = true;
-  }
+  if (at_end && i == size) end_at(sh, kept, size);
 }
 
 namespace {
@@ -164,21 +170,21 @@ PrefilterVerdict prefilter_feed(Prefilter* p, const KeptText& kept, const Matche
   return PREFILTER_NONE;
 }
 
-PrefilterVerdict prefilter_loose(ByteSource* source, const KeptText& kept, const Matcher& m,
-                                 char* buffer, size_t size, const std::atomic<bool>& stop) {
+PrefilterVerdict loose_start(const KeptText& kept, const Matcher& m) {
   const MatchRequired required = m.required();
   if (!required.known) return PREFILTER_UNSURE;
-  // The longest literal a stored line can hold, less one: a match may begin
-  // in the bytes of the last read.
-  const size_t longest = longest_required(required);
-  if (longest == 0) return PREFILTER_NONE;
-  const size_t overlap = longest - 1;
-  // Whether a file this long has the marker is not known here.
+  if (longest_required(required) == 0) return PREFILTER_NONE;
   const auto* marker = reinterpret_cast<const uint8_t*>(kept.marker);
-  const size_t marker_len = strlen(kept.marker);
-  if (match_required_in(required, marker, marker_len, 0, marker_len)) return PREFILTER_UNSURE;
-  auto* hay = reinterpret_cast<uint8_t*>(buffer);
-  size_t have = 0;
+  const size_t len = strlen(kept.marker);
+  return match_required_in(required, marker, len, 0, len) ? PREFILTER_UNSURE : PREFILTER_MORE;
+}
+
+void loose_feed(LooseLook* look, const KeptText& kept, const Matcher& m, const uint8_t* data,
+                size_t size, uint8_t* scratch, size_t scratch_size) {
+  const MatchRequired required = m.required();
+  // The longest literal a stored line can hold, less one: a match may begin
+  // in the bytes taken before.
+  const size_t overlap = longest_required(required) - 1;
   // The viewer keeps at most kept.lines lines, each of at most
   // longest_raw + 1 characters and its line feed, and a CR takes no room:
   // every stored line lies within the first KEPT_BYTES bytes once the CRs are
@@ -188,43 +194,25 @@ PrefilterVerdict prefilter_loose(ByteSource* source, const KeptText& kept, const
   const uint64_t lines = kept.lines > 0 ? uint64_t(kept.lines) : 0;
   const uint64_t KEPT_BYTES =
       lines != 0 && per_line > UINT64_MAX / lines ? UINT64_MAX : lines * per_line;
-  uint64_t taken = 0;  // bytes kept so far, CRs dropped
-  for (;;) {
-    if (stop.load(std::memory_order_relaxed)) return PREFILTER_UNSURE;
-    if (have > overlap) {
-      memmove(hay, hay + have - overlap, overlap);
-      have = overlap;
+  while (!look->found && !look->reach && look->fed < size) {
+    if (look->carried > overlap) {
+      memmove(scratch, scratch + look->carried - overlap, overlap);
+      look->carried = overlap;
     }
-    const long got = byte_source_read(source, buffer + have, size - have);
-    if (got == BYTE_SOURCE_DAMAGED) return PREFILTER_UNSURE;  // the loader adds a marker line
-    if (got <= 0) return PREFILTER_NONE;
-    const uint8_t* in = hay + have;
-    const void* eof = memchr(in, 0x1A, size_t(got));
-    const size_t n = eof != nullptr ? size_t(static_cast<const uint8_t*>(eof) - in) : size_t(got);
-    size_t out = have;
-    for (size_t i = 0; i < n && taken < KEPT_BYTES; ++i) {
+    const uint8_t* in = data + look->fed;
+    size_t n = size - look->fed;
+    if (n > scratch_size - look->carried) n = scratch_size - look->carried;
+    const void* eof = memchr(in, 0x1A, n);
+    if (eof != nullptr) n = size_t(static_cast<const uint8_t*>(eof) - in);
+    size_t out = look->carried, i = 0;
+    for (; i < n && look->taken < KEPT_BYTES; ++i) {
       if (in[i] == '\r') continue;
-      hay[out++] = in[i];
-      ++taken;
+      scratch[out++] = in[i];
+      ++look->taken;
     }
-    if (match_required_in(required, hay, out, 0, out)) return PREFILTER_UNSURE;
-    if (eof != nullptr || taken >= KEPT_BYTES) return PREFILTER_NONE;
-    have = out;
+    look->fed += i;
+    look->reach = eof != nullptr || look->taken >= KEPT_BYTES;
+    look->found = match_required_in(required, scratch, out, 0, out);
+    look->carried = out;
   }
-}
-
-size_t prefilter_needed_from(const Prefilter& p) {
-  // The shape may still need a CR's place; a match starting at searched
-  // needs the byte before it.
-  size_t from = p.shape.scanned;
-  const size_t before = p.searched > 0 ? p.searched - 1 : 0;
-  return before < from ? before : from;
-}
-
-void prefilter_drop(Prefilter* p, size_t by) {
-  // line_start may lie before the buffer: offsets from it stay right in
-  // unsigned arithmetic.
-  p->shape.scanned -= by;
-  p->shape.line_start -= by;
-  p->searched -= by;
 }

@@ -1,16 +1,15 @@
 #pragma once
 // Telling from a source file's raw bytes whether any line the viewer loader
 // would store for it holds a match, without storing the lines. The proof
-// covers the common clean file: no NUL, no Ctrl-Z, every CR part of a CR LF,
-// every line shorter than 255 bytes. There the stored lines are the bytes
-// between the line feeds (a CR LF's CR dropped), so a matcher that finds in
-// bytes (a literal without a line end) matches a stored line exactly when it
-// matches the bytes, whole words and case folding included; for any other
-// matcher only the absence of what every match must contain is proved. Any
-// other file gets a looser look that can only tell that none of its lines
-// holds what every match must contain; what neither tells is left to the
-// loader and the line scan.
-#include <atomic>
+// covers the common clean file: no NUL, every CR part of a CR LF, every line
+// shorter than 255 bytes, up to its end or its first Ctrl-Z (which ends the
+// text). There the stored lines are the bytes between the line feeds (a CR
+// LF's CR dropped), so a matcher that finds in bytes (a literal without a
+// line end) matches a stored line exactly when it matches the bytes, whole
+// words and case folding included; for any other matcher only the absence of
+// what every match must contain is proved. Any other file gets a looser look
+// that can only tell that none of its lines holds what every match must
+// contain; what neither tells is left to the loader and the line scan.
 #include <cstddef>
 #include <cstdint>
 
@@ -24,7 +23,7 @@ struct TextShape {
   int64_t lines = 0;      // line feeds seen
   bool dirty = false;     // a byte or a line the proof does not cover
   bool full = false;      // the last line the viewer keeps has ended
-  bool done = false;      // dirty, full, or every byte looked at
+  bool done = false;      // dirty, full, a Ctrl-Z met, or every byte looked at
   size_t end = 0;         // when done and not dirty: the bytes that hold the kept lines
 };
 
@@ -40,29 +39,38 @@ enum PrefilterVerdict : uint8_t {
                      // hold what a match must contain and its matcher cannot match them)
 };
 
-// The pre-filter of one file as its bytes come in, through a buffer that
-// keeps only what is still needed.
+// The pre-filter of one file as its bytes come in, all of them kept from
+// the file's start.
 struct Prefilter {
   TextShape shape;
   size_t searched = 0;  // places before this have been tried as the start of a match
 };
 
 // Looks at the bytes data[0, size), of which those before the previous
-// call's size were seen then (less what prefilter_drop dropped); at_end: no
-// byte follows. A match found in the clean bytes is a match whatever comes
-// after it, so the verdict can come before the end of the file.
+// call's size were seen then; at_end: no byte follows. A match found in the
+// clean bytes is a match whatever comes after it, so the verdict can come
+// before the end of the file.
 PrefilterVerdict prefilter_feed(Prefilter* p, const KeptText& kept, const Matcher& m,
                                 const uint8_t* data, size_t size, bool at_end);
-// The second look at a file that is not a clean one, over all its bytes
-// from source (read through buffer, of size bytes, at least 256): NONE when
-// none of the literals every match must contain (m.required()) is in the
-// bytes before the first Ctrl-Z once every CR is dropped, of which every
-// stored line is a part; else UNSURE. Also UNSURE once stop is set.
-struct ByteSource;
-PrefilterVerdict prefilter_loose(ByteSource* source, const KeptText& kept, const Matcher& m,
-                                 char* buffer, size_t size, const std::atomic<bool>& stop);
-
-// The bytes before this offset are not needed by later calls.
-size_t prefilter_needed_from(const Prefilter& p);
-// The first 'by' bytes have been dropped from the front of the buffer.
-void prefilter_drop(Prefilter* p, size_t by);
+// The second look at a file that is not a clean one, fed its bytes from
+// the start as they come in: whether one of the literals every match must
+// contain (m.required()) is in the bytes before the first Ctrl-Z once every
+// CR is dropped, as far as a stored line can reach (every stored line is a
+// part of those). Found: only loading the file tells; reach (a Ctrl-Z, or
+// the last byte a stored line can hold, passed) or the file's end without
+// it: no stored line holds a match.
+struct LooseLook {
+  size_t fed = 0;      // bytes of the file looked at
+  uint64_t taken = 0;  // of them, those not CR
+  size_t carried = 0;  // at the front of the scratch: the last bytes taken, where a match may begin
+  bool found = false;
+  bool reach = false;
+};
+// Before the first bytes: NONE when no stored line can hold a match, UNSURE
+// when nothing is known of what a match must contain or the marker after a
+// full file holds it (whether the file is full is not known here), else MORE.
+PrefilterVerdict loose_start(const KeptText& kept, const Matcher& m);
+// Looks at data[look->fed, size), through scratch (of scratch_size bytes,
+// at least 256 more than the longest literal).
+void loose_feed(LooseLook* look, const KeptText& kept, const Matcher& m, const uint8_t* data,
+                size_t size, uint8_t* scratch, size_t scratch_size);

@@ -26,11 +26,19 @@
 
 namespace {
 
-// Each worker reads through a buffer of this size, which is also the
-// largest file whose bytes are handed to the search when it matches.
+// Each worker reads a file into a buffer of this size, grown for a larger
+// one up to FILE_LIMIT; a file goes on past that unread, to be read by the
+// search that loads it (in the pieces the viewer stores, no file needs that
+// much: 4095 lines of 255 characters and a CR LF).
 constexpr size_t BUFFER_SIZE = 64 * 1024;
-// The bytes of matching files handed to the search, at most, in one search.
-constexpr size_t KEEP_LIMIT = 2 * 1024 * 1024;
+constexpr size_t FILE_LIMIT = 2 * 1024 * 1024;
+// The second look's copy of a file's bytes without their CRs goes through
+// a buffer of this size.
+constexpr size_t SCRATCH_SIZE = 64 * 1024;
+// The bytes of files handed to the search, at most, in one search, beyond
+// those of the file it takes next (which always goes through, so that no
+// worker waits for room that only a later file could free).
+constexpr size_t KEEP_LIMIT = 4 * 1024 * 1024;
 // The search is woken when the file it waits for and this many after it
 // are done, not once per file.
 constexpr int WAKE_BATCH = 16;
@@ -43,7 +51,12 @@ constexpr int64_t SPIN_NS = 50'000;
 
 struct Buffer {
   char* data = nullptr;
-  ~Buffer() { free(data); }
+  size_t room = 0;
+  uint8_t* scratch = nullptr;
+  ~Buffer() {
+    free(data);
+    free(scratch);
+  }
 };
 
 // A file's verdict. A worker writes the result and then sets done; the
@@ -77,10 +90,12 @@ struct ReadAhead {
   std::atomic<int> match_limit{
       INT_MAX};                       // no file after a match is read until the search passes it
   bool past_matches = false;          // the caller wants every match: no such limit
+  AheadWork work{};                   // run null: none
   bool spin = false;                  // the search may spin before it sleeps
   std::atomic<int> waiting_for{-1};   // the file the search sleeps for
   std::atomic<int> sleepers{0};       // workers asleep on work_cv
   std::atomic<size_t> kept_bytes{0};  // of the files read and not yet taken
+  std::atomic<int> room_waiters{0};   // workers asleep on work_cv until kept_bytes falls
   std::atomic<bool> stop{false};
   Slot slots[READ_AHEAD_FILES];
   Buffer inline_buffer;  // for a search without workers
@@ -96,79 +111,153 @@ void stop_at_exit() {
   if (!ra.workers.empty()) read_ahead_stop();
 }
 
-// Reads file k and gives its verdict (and in *kept the bytes it keeps for
+// One file as a worker reads it: its bytes from the start in the worker's
+// buffer.
+struct Reading {
+  ByteSource* source;
+  Buffer* buf;
+  size_t size = 0;
+  long end = 1;  // how the file ended (0, -1, BYTE_SOURCE_DAMAGED); 1 while bytes may follow
+  const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(buf->data); }
+};
+
+// Reads the file's next bytes: false when none can be read here (at its
+// end, at FILE_LIMIT, out of memory, or the search stops).
+bool read_more(Reading* r) {
+  if (r->end <= 0 || ra.stop.load(std::memory_order_relaxed)) return false;
+  Buffer& b = *r->buf;
+  if (r->size == b.room) {
+    // Only the bytes read are touched: a block grown and not filled costs
+    // no memory.
+    if (b.room >= FILE_LIMIT) return false;
+    char* bigger = static_cast<char*>(realloc(b.data, b.room * 2));
+    if (bigger == nullptr) return false;
+    b.data = bigger;
+    b.room *= 2;
+  }
+  // A read error counts as the end of the file, as for the loader.
+  const long got = byte_source_read(r->source, b.data + r->size, b.room - r->size);
+  if (got > 0)
+    r->size += size_t(got);
+  else
+    r->end = got;
+  return true;
+}
+
+// The bytes of a file handed to the search, counted in kept_bytes: the file
+// the search takes next always, any other once there is room.
+void take_room(int k, size_t size) {
+  for (;;) {
+    if (k <= ra.taken || ra.stop || ra.kept_bytes.fetch_add(size) + size <= KEEP_LIMIT) break;
+    ra.kept_bytes -= size;
+    std::unique_lock<std::mutex> hold(ra.lock);
+    ++ra.room_waiters;
+    while (!ra.stop && k > ra.taken && ra.kept_bytes + size > KEEP_LIMIT) ra.work_cv.wait(hold);
+    --ra.room_waiters;
+  }
+  if (k <= ra.taken || ra.stop) ra.kept_bytes += size;
+}
+
+// The second look at a file the proof does not cover, reading on as it
+// needs.
+PrefilterVerdict look_loosely(Reading* r) {
+  Buffer& b = *r->buf;
+  if (b.scratch == nullptr) b.scratch = static_cast<uint8_t*>(malloc(SCRATCH_SIZE));
+  if (b.scratch == nullptr) return PREFILTER_UNSURE;
+  PrefilterVerdict verdict = loose_start(ra.kept, *ra.matcher);
+  LooseLook look;
+  while (verdict == PREFILTER_MORE) {
+    loose_feed(&look, ra.kept, *ra.matcher, r->bytes(), r->size, b.scratch, SCRATCH_SIZE);
+    if (look.found)
+      verdict = PREFILTER_UNSURE;
+    else if (look.reach || (r->end <= 0 && look.fed == r->size))
+      // A damaged member's text ends with the loader's marker line, which
+      // only the line scan looks at.
+      verdict = look.reach || r->end != BYTE_SOURCE_DAMAGED ? PREFILTER_NONE : PREFILTER_UNSURE;
+    else if (look.fed == r->size && !read_more(r))
+      verdict = PREFILTER_UNSURE;
+  }
+  return verdict;
+}
+
+// Reads file k and gives its verdict (and in *kept the bytes it hands to
 // the caller). Runs on a worker, without the lock.
 AheadFile examine(int k, Buffer& buf, size_t* kept) {
   *kept = 0;
-  if (buf.data == nullptr) buf.data = static_cast<char*>(malloc(BUFFER_SIZE));
-  if (buf.data == nullptr) return {AHEAD_UNSURE, nullptr};
+  if (buf.data == nullptr) {
+    buf.data = static_cast<char*>(malloc(BUFFER_SIZE));
+    buf.room = buf.data != nullptr ? BUFFER_SIZE : 0;
+  }
+  if (buf.data == nullptr) return {AHEAD_UNSURE, nullptr, nullptr, 0, {}, nullptr};
   ByteSource* source = open_source_bytes(ra.names[size_t(k - ra.first)].data());
-  if (source == nullptr) return {AHEAD_MISSING, nullptr};
-  const auto* bytes = reinterpret_cast<const uint8_t*>(buf.data);
+  if (source == nullptr) return {AHEAD_MISSING, nullptr, nullptr, 0, {}, nullptr};
+  Reading r{source, &buf};
   Prefilter filter;
-  size_t size = 0;
-  bool dropped = false, at_end = false, damaged = false;
   PrefilterVerdict verdict = PREFILTER_MORE;
   while (verdict == PREFILTER_MORE) {
-    if (ra.stop.load(std::memory_order_relaxed)) {
+    if (!read_more(&r)) {
       verdict = PREFILTER_UNSURE;
       break;
     }
-    if (size == BUFFER_SIZE) {
-      const size_t from = prefilter_needed_from(filter);
-      memmove(buf.data, buf.data + from, size - from);
-      size -= from;
-      prefilter_drop(&filter, from);
-      dropped = true;
-    }
-    // A read error counts as the end of the file, as for the loader; a
-    // damaged member ends with the loader's marker line, which only the
+    // A damaged member ends with the loader's marker line, which only the
     // line scan looks at.
-    const long got = byte_source_read(source, buf.data + size, BUFFER_SIZE - size);
-    if (got > 0) size += size_t(got);
-    at_end = got <= 0;
-    damaged = got == BYTE_SOURCE_DAMAGED;
-    verdict = damaged ? PREFILTER_UNSURE
-                      : prefilter_feed(&filter, ra.kept, *ra.matcher, bytes, size, at_end);
+    verdict = r.end == BYTE_SOURCE_DAMAGED
+                  ? PREFILTER_UNSURE
+                  : prefilter_feed(&filter, ra.kept, *ra.matcher, r.bytes(), r.size, r.end <= 0);
   }
-  // A matching file that fits the buffer goes to the search as read.
-  if (verdict == PREFILTER_MATCH && !dropped) {
-    while (!at_end && size < BUFFER_SIZE) {
-      const long got = byte_source_read(source, buf.data + size, BUFFER_SIZE - size);
-      if (got > 0) size += size_t(got);
-      at_end = got <= 0;
-      damaged = got == BYTE_SOURCE_DAMAGED;
+  if (verdict == PREFILTER_UNSURE && filter.shape.dirty) verdict = look_loosely(&r);
+  if (verdict == PREFILTER_NONE) {
+    byte_source_close(source);
+    return {AHEAD_NONE, nullptr, nullptr, 0, {}, nullptr};
+  }
+  // The search loads this file: the worker reads on as far as it needs
+  // (the shape of a matching file's kept lines; an unsure one to its first
+  // Ctrl-Z or its end), so that the search has little left to read.
+  if (verdict == PREFILTER_MATCH) {
+    while (!filter.shape.done && read_more(&r))
+      shape_feed(&filter.shape, ra.kept, r.bytes(), r.size, r.end <= 0);
+  } else {
+    size_t from = 0;
+    while (memchr(buf.data + from, 0x1A, r.size - from) == nullptr) {
+      from = r.size;
+      if (!read_more(&r)) break;
     }
   }
-  byte_source_close(source);
-  if (verdict == PREFILTER_UNSURE && filter.shape.dirty) {
-    // A file the proof does not cover gets a second, looser look.
-    source = open_source_bytes(ra.names[size_t(k - ra.first)].data());
-    if (source == nullptr) return {AHEAD_UNSURE, nullptr};
-    verdict = prefilter_loose(source, ra.kept, *ra.matcher, buf.data, BUFFER_SIZE, ra.stop);
-    byte_source_close(source);
-  }
-  switch (verdict) {
-    case PREFILTER_NONE: return {AHEAD_NONE, nullptr};
-    case PREFILTER_MATCH: break;
-    default: return {AHEAD_UNSURE, nullptr};
-  }
-  if (dropped || !at_end || damaged) return {AHEAD_MATCH, nullptr};
-  if (ra.kept_bytes.fetch_add(size) + size > KEEP_LIMIT) {
-    ra.kept_bytes -= size;
-    return {AHEAD_MATCH, nullptr};
-  }
+  const AheadKind kind = verdict == PREFILTER_MATCH ? AHEAD_MATCH : AHEAD_UNSURE;
+  take_room(k, r.size);
   // A copy of its size goes to the search, and the worker keeps its buffer:
   // a buffer given away and a new one taken for each file cost page faults
   // and the heap's trimming, where many files match.
-  char* copy = static_cast<char*>(malloc(size > 0 ? size : 1));
+  char* copy = static_cast<char*>(malloc(r.size > 0 ? r.size : 1));
   if (copy == nullptr) {
-    ra.kept_bytes -= size;
-    return {AHEAD_MATCH, nullptr};
+    ra.kept_bytes -= r.size;
+    byte_source_close(source);
+    return {kind, nullptr, nullptr, 0, {}, nullptr};
   }
-  memcpy(copy, buf.data, size);
-  *kept = size;
-  return {AHEAD_MATCH, byte_source_from_memory(copy, size)};
+  memcpy(copy, buf.data, r.size);
+  const bool ended = r.end <= 0;
+  if (ended) byte_source_close(source);
+  ByteSource* bytes =
+      byte_source_after_bytes(copy, r.size, ended ? nullptr : source, ended ? r.end : 0);
+  if (bytes == nullptr) {
+    ra.kept_bytes -= r.size;
+    return {kind, nullptr, nullptr, 0, {}, nullptr};
+  }
+  // A damaged member ends with the loader's marker line, which only the line
+  // scan looks at: its shape is never a clean file's.
+  AheadFile file{
+      kind,   bytes, copy, r.size, r.end == BYTE_SOURCE_DAMAGED ? TextShape{} : filter.shape,
+      nullptr};
+  *kept = r.size;
+  if (kind == AHEAD_MATCH && ra.work.run != nullptr) {
+    size_t made = 0;
+    file.made = ra.work.run(ra.work.context, int16_t(k), file, &made);
+    if (file.made != nullptr) {
+      ra.kept_bytes += made;
+      *kept += made;
+    }
+  }
+  return file;
 }
 
 // The processors this process may run on, which a taskset or a container
@@ -232,7 +321,7 @@ int claim_job() {
 // Wakes every worker asleep for want of a file; the caller has just made
 // one available.
 void wake_workers() {
-  if (ra.sleepers == 0) return;
+  if (ra.sleepers == 0 && ra.room_waiters == 0) return;
   std::lock_guard<std::mutex> hold(ra.lock);
   ra.work_cv.notify_all();
 }
@@ -269,7 +358,8 @@ void worker_main() {
 int read_ahead_default_threads() { return std::clamp(usable_cores() - 1, 2, MAX_WORKERS); }
 
 void read_ahead_start(const Matcher& matcher, const KeptText& kept, const char (*names)[13],
-                      int16_t first, int16_t end, int threads, bool past_matches) {
+                      int16_t first, int16_t end, int threads, bool past_matches,
+                      const AheadWork* work) {
   ra.matcher = &matcher;
   ra.kept = kept;
   ra.first = first;
@@ -281,10 +371,12 @@ void read_ahead_start(const Matcher& matcher, const KeptText& kept, const char (
   ra.taken = first;
   ra.match_limit = INT_MAX;
   ra.past_matches = past_matches;
+  ra.work = work != nullptr ? *work : AheadWork{};
   ra.spin = threads > 0 && usable_cores() >= threads + 2;
   ra.waiting_for = -1;
   ra.sleepers = 0;
   ra.kept_bytes = 0;
+  ra.room_waiters = 0;
   ra.stop = false;
   for (Slot& s : ra.slots) {
     s.done = false;
@@ -310,10 +402,11 @@ void read_ahead_start(const Matcher& matcher, const KeptText& kept, const char (
 
 bool read_ahead_take(int16_t k, AheadFile* out, int64_t deadline_ns) {
   if (ra.workers.empty()) {
-    ra.taken = k + 1;
+    ra.taken = k;
     size_t kept = 0;
     *out = examine(k, ra.inline_buffer, &kept);
     ra.kept_bytes -= kept;
+    ra.taken = k + 1;
     return true;
   }
   Slot& slot = ra.slots[k % READ_AHEAD_FILES];
@@ -355,8 +448,10 @@ bool read_ahead_take(int16_t k, AheadFile* out, int64_t deadline_ns) {
   slot.done = false;
   ra.taken = k + 1;
   // Workers that found the window full are woken once there is room for a
-  // batch of files, not once per file.
-  if (ra.taken + READ_AHEAD_FILES - ra.next_job == WAKE_BATCH) wake_workers();
+  // batch of files, not once per file; one that waits for room for its
+  // bytes, at once.
+  if (ra.taken + READ_AHEAD_FILES - ra.next_job == WAKE_BATCH || ra.room_waiters > 0)
+    wake_workers();
   return true;
 }
 
@@ -370,6 +465,7 @@ void read_ahead_stop() {
   ra.workers.clear();
   for (Slot& s : ra.slots) {
     if (s.done && s.result.bytes != nullptr) byte_source_close(s.result.bytes);
+    if (s.done && s.result.made != nullptr) ra.work.release(s.result.made);
     s.done = false;
     s.result = AheadFile{};
     s.kept = 0;
@@ -378,5 +474,6 @@ void read_ahead_stop() {
   ra.names.shrink_to_fit();
   ra.matcher = nullptr;
   free(ra.inline_buffer.data);
-  ra.inline_buffer.data = nullptr;
+  free(ra.inline_buffer.scratch);
+  ra.inline_buffer = Buffer{};
 }

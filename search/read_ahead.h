@@ -1,11 +1,14 @@
 #pragma once
 // Reading the source files of a search ahead of it, on worker threads, in
 // index order: each file is looked up, read and given a pre-filter verdict
-// while the search is still at an earlier one. A bounded window: at most
-// READ_AHEAD_FILES files beyond the one the search waits for, and only the
-// bytes of the files being read plus those kept for files that match. Files
+// while the search is still at an earlier one. Each file is opened and read
+// once: the bytes of a file the search must load go to it with the file.
+// A bounded window: at most READ_AHEAD_FILES files beyond the one the search
+// waits for, and only the bytes of the files being read plus those kept for
+// the files handed over. Files
 // are opened only through open_source_bytes and read only through the byte
 // source calls, so any kind of source can stand behind a name.
+#include <cstddef>
 #include <cstdint>
 
 #include "index/text_match.h"
@@ -24,9 +27,33 @@ enum AheadKind : uint8_t {
 
 struct AheadFile {
   AheadKind kind;
-  // For AHEAD_MATCH, the file's bytes as they were read, now the caller's
-  // to load and close; null when it must be read again.
+  // For AHEAD_MATCH and AHEAD_UNSURE, the file from its start: the bytes the
+  // worker read and then the rest of the file, which is never opened again;
+  // the caller's to load and close. Null only when memory ran out (the
+  // file is then looked up again).
   ByteSource* bytes;
+  // The bytes the worker read, which bytes gives first: valid until it is
+  // closed or read.
+  const char* data;
+  size_t size;
+  // For AHEAD_MATCH: the shape of data's lines. Done and not dirty: the
+  // file is a clean one, its stored lines the bytes of data[0, shape.end)
+  // between its line feeds (never for a damaged member).
+  TextShape shape;
+  // What the caller's work (AheadWork) made of the file, now the caller's.
+  void* made;
+};
+
+// Work the caller has done on each matching file by the worker that read
+// it, before the file is taken, so that it runs on all the workers at
+// once: run is given the file (its bytes as they are in AheadFile) and
+// returns what it made (null: nothing) and its size in *bytes, which counts
+// with the bytes kept; release frees what was made and never taken. Both
+// may be called on any worker, at the same time.
+struct AheadWork {
+  void* (*run)(const void* context, int16_t k, const AheadFile& file, size_t* bytes);
+  void (*release)(void* made);
+  const void* context;
 };
 
 // The number of workers a search uses on this machine: one for each
@@ -47,8 +74,10 @@ int read_ahead_default_threads();
 // reading goes on. While it waits for a file, the caller spins for a few
 // tens of microseconds before it sleeps, if the process has a processor
 // beyond the workers'. Main thread only.
+// With work, it is done on each file with the verdict AHEAD_MATCH.
 void read_ahead_start(const Matcher& matcher, const KeptText& kept, const char (*names)[13],
-                      int16_t first, int16_t end, int threads, bool past_matches = false);
+                      int16_t first, int16_t end, int threads, bool past_matches = false,
+                      const AheadWork* work = nullptr);
 // The verdict for Files line k, taken in order from first on, each once.
 // Waits until deadline_ns (CLOCK_MONOTONIC) at the latest: false if it is
 // not there by then, and the caller asks again.

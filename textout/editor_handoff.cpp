@@ -61,8 +61,12 @@ bool write_private_copy(Handoff* h, const char* name, std::string* message) {
   std::string text;
   out_begin(text_form(locale_is_utf8(), false));
   const Window& viewer = window_table[WIN_VIEWER];
-  for (int32_t i = 0; i < viewer.count; ++i)
-    text += out_form(std::string_view(viewer.lines[i], size_t(viewer_line_length(i)))) + "\n";
+  // The file's lines, each one line of the copy however many pieces it
+  // was stored in, so that the pager's line is the editor's.
+  for (int32_t i = 0; i < viewer.count; ++i) {
+    text += out_form(std::string_view(viewer.lines[i], size_t(viewer_line_length(i))));
+    if (i + 1 == viewer.count || !viewer_continues(i + 1)) text += "\n";
+  }
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "collection/byte_source.h"
 #include "collection/source_lookup.h"
@@ -52,22 +53,15 @@ size_t line_feeds(const uint8_t* d, size_t from, size_t to) {
   return n;
 }
 
-// The bytes a worker read of a file that matched, now the caller's.
-struct Whole {
-  char data[64 * 1024];
-  size_t size;
-};
-
-// The lines of a clean file (all its bytes in w) that hold a match, by
-// matching its bytes as the pre-filter does; false if the file is not a
-// clean one or the matcher cannot match bytes (nothing found then).
-bool grep_clean(const Matcher& m, const KeptText& kept, const Whole& w, int16_t k, GrepFound found,
-                void* context, long* lines) {
+// The lines of a clean file that hold a match, by matching the bytes the
+// worker read as the pre-filter does; false if the file is not a clean one
+// or the matcher cannot match bytes (nothing found then).
+bool grep_clean(const Matcher& m, const KeptText& kept, const AheadFile& f, int16_t k,
+                GrepFound found, const void* context, long* lines, GrepFileOut* out) {
   if (!m.finds_in_bytes()) return false;
-  const auto* d = reinterpret_cast<const uint8_t*>(w.data);
-  TextShape shape;
-  shape_feed(&shape, kept, d, w.size, true);
+  const TextShape& shape = f.shape;
   if (shape.dirty || !shape.done) return false;
+  const auto* d = reinterpret_cast<const uint8_t*>(f.data);
   const size_t end = shape.end;
   size_t counted = 0;  // the line feeds before counted_to
   size_t counted_to = 0;
@@ -86,7 +80,9 @@ bool grep_clean(const Matcher& m, const KeptText& kept, const Whole& w, int16_t 
     size_t length = stop - start;
     if (length > 0 && d[start + length - 1] == '\r') --length;
     ++*lines;
-    if (!found(context, k, int32_t(counted), w.data + start, length)) return true;
+    // Every line is one stored line: its number is its index.
+    const int32_t at = int32_t(counted);
+    if (found(context, {k, at, at, f.data + start, length}, out) != GREP_ON) return true;
     from = stop + 1;
   }
   if (shape.full) {
@@ -95,11 +91,38 @@ bool grep_clean(const Matcher& m, const KeptText& kept, const Whole& w, int16_t 
     const size_t len = strlen(kept.marker);
     if (m.find(marker, len, 0, len + 1).found()) {
       ++*lines;
-      found(context, k, int32_t(kept.lines), kept.marker, len);
+      found(context, {k, int32_t(kept.lines), int32_t(kept.lines), kept.marker, len}, out);
     }
   }
   return true;
 }
+
+// The hits of a clean file, found by the worker that read it.
+struct GrepWork {
+  const Matcher* matcher;
+  const KeptText* kept;
+  GrepFound found;
+  const void* context;
+};
+struct Made {
+  GrepFileOut out;
+  long hits = 0;
+};
+
+void* grep_on_worker(const void* context, int16_t k, const AheadFile& f, size_t* bytes) {
+  const GrepWork& w = *static_cast<const GrepWork*>(context);
+  if (f.bytes == nullptr) return nullptr;
+  Made* made = new (std::nothrow) Made;
+  if (made == nullptr) return nullptr;
+  if (!grep_clean(*w.matcher, *w.kept, f, k, w.found, w.context, &made->hits, &made->out)) {
+    delete made;
+    return nullptr;  // the search loads it
+  }
+  *bytes = sizeof(Made) + made->out.text.size();
+  return made;
+}
+
+void release_made(void* made) { delete static_cast<Made*>(made); }
 
 // A file the read-ahead could not open: told when it is there but cannot
 // be read (a missing file is passed over, as the viewer shows it missing).
@@ -116,7 +139,7 @@ void tell_unopened(const GrepQuery& query, int16_t k, const char* name, void* co
 
 }  // namespace
 
-long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
+long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, void* context) {
   const int16_t files = window_table[WIN_FILES].count;
   if (files == 0 || query.text.empty() || query.text.size() > GREP_MAX_TEXT) return 0;
   const std::unique_ptr<Matcher> matcher = grep_matcher(query);
@@ -124,49 +147,46 @@ long grep_collection(const GrepQuery& query, GrepFound found, void* context) {
   for (int16_t k = 0; k < files; ++k) file_line_name(k, names[k]);
   const KeptText kept = viewer_kept_text();
   const int threads = query.threads >= 0 ? query.threads : read_ahead_default_threads();
-  read_ahead_start(*matcher, kept, names.get(), 0, files, threads, true);
+  const GrepWork on_worker{matcher.get(), &kept, found, context};
+  const AheadWork work{grep_on_worker, release_made, &on_worker};
+  read_ahead_start(*matcher, kept, names.get(), 0, files, threads, true, &work);
 
   long lines = 0;
   const Window& viewer = window_table[WIN_VIEWER];
-  const std::unique_ptr<Whole> whole(new Whole);
-  for (int16_t k = 0; k < files; ++k) {
+  bool stop = false;
+  for (int16_t k = 0; k < files && !stop; ++k) {
     AheadFile f;
     while (!read_ahead_take(k, &f, monotonic_ns() + 1'000'000'000)) {
     }
     if (f.kind == AHEAD_MISSING) tell_unopened(query, k, names[k], context);
     if (f.kind == AHEAD_MISSING || f.kind == AHEAD_NONE) continue;
-    if (f.kind == AHEAD_MATCH && f.bytes != nullptr) {
-      // All of the file, as read: at most the worker's buffer.
-      whole->size = 0;
-      long got;
-      while (whole->size < sizeof whole->data &&
-             (got = byte_source_read(f.bytes, whole->data + whole->size,
-                                     sizeof whole->data - whole->size)) > 0)
-        whole->size += size_t(got);
-      if (grep_clean(*matcher, kept, *whole, k, found, context, &lines)) {
-        byte_source_close(f.bytes);
-        continue;
-      }
-      // Not a clean one after all: the viewer loader reads it as it was read.
-      char* copy = static_cast<char*>(malloc(whole->size > 0 ? whole->size : 1));
-      if (copy != nullptr) memcpy(copy, whole->data, whole->size);
+    if (f.made != nullptr) {
+      Made* made = static_cast<Made*>(f.made);
+      lines += made->hits;
+      stop = made->hits > 0 && !done(context, k, &made->out);
+      release_made(made);
       byte_source_close(f.bytes);
-      f.bytes = copy != nullptr ? byte_source_from_memory(copy, whole->size) : nullptr;
+      continue;
     }
+    // Any other file goes through the viewer loader, from the bytes read.
     if (!load_viewer_bytes(k, f.bytes)) continue;
     // A file the pre-filter could not judge whose stored lines cannot hold
     // a match: only the marker lines are left to look at.
     const bool absent = f.kind == AHEAD_UNSURE && !viewer_lines_may_contain(*matcher);
+    GrepFileOut out;
+    long hits = 0;
     for (int32_t i = 0; i < viewer.count; ++i) {
       const char* line = viewer.lines[i];
       if ((absent && !is_viewer_marker(line)) || !viewer_line_matched(line)) continue;
       const size_t len = size_t(viewer_line_length(i));  // a NUL may be text (whole files)
       const auto* s = reinterpret_cast<const uint8_t*>(line);
       if (!matcher->find(s, len, 0, len + 1).found()) continue;
-      ++lines;
-      if (!found(context, k, i, line, len)) break;
+      ++hits;
+      if (found(context, {k, i, viewer_file_line(i), line, len}, &out) != GREP_ON) break;
     }
+    lines += hits;
     if (query.unread != nullptr && viewer_damaged()) query.unread(context, k, DAMAGED_MEMBER_TEXT);
+    stop = hits > 0 && !done(context, k, &out);
   }
   read_ahead_stop();
   return lines;

@@ -25,12 +25,34 @@ struct GrepQuery {
   GrepUnread unread = nullptr;  // given the context of grep_collection; null: not told
 };
 
-// Called for each stored line of a file (the truncated marker included)
-// that holds a match: the Files line, the line's index in the viewer and its
-// text (length bytes, not NUL-terminated). True to go on with the file's
-// next lines, false for the next file.
-using GrepFound = bool (*)(void* context, int16_t file_line, int32_t line, const char* text,
-                           size_t length);
+// A stored line of a file (the truncated marker included) that holds a
+// match.
+struct GrepHit {
+  int16_t file_line;  // the Files line
+  int32_t piece;      // the line's index in the viewer
+  int32_t line;       // the file's line it holds or a piece of, from 0 (viewer_file_line)
+  const char* text;   // length bytes, not NUL-terminated
+  size_t length;
+};
+// What the search does after a hit: the file's next lines, the next file,
+// or nothing more (the output failed).
+enum GrepNext : uint8_t { GREP_ON, GREP_NEXT_FILE, GREP_STOP };
+
+// What the hits of one file make: the caller's output for them, made on
+// whichever thread read the file, and then handed over in index order.
+struct GrepFileOut {
+  std::string text;
+  long lines = 0;          // file lines with a hit: the pieces of one line count once
+  int32_t last_line = -1;  // the file's line of the last hit
+  std::string head;        // the caller's: what each of its lines begins with
+};
+// Called for each stored line of a file that holds a match, in order, on
+// any thread (several at once, each with its own file): adds what the hit
+// makes to *out; GREP_STOP is taken as GREP_NEXT_FILE.
+using GrepFound = GrepNext (*)(const void* context, const GrepHit& hit, GrepFileOut* out);
+// Called on the calling thread for each file with hits, in index order,
+// with what they made: false stops the search.
+using GrepDone = bool (*)(void* context, int16_t file_line, GrepFileOut* out);
 
 // Runs the search over the files of the loaded index, every Files line in
 // order (a file that cannot be opened is passed over, told to
@@ -39,7 +61,7 @@ using GrepFound = bool (*)(void* context, int16_t file_line, int32_t line, const
 // between its line feeds) is matched in its bytes, as the pre-filter
 // matches; any other goes through the viewer loader and each of its
 // lines is matched. Returns the number of lines found.
-long grep_collection(const GrepQuery& query, GrepFound found, void* context);
+long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, void* context);
 
 // The matcher of the query's text and options.
 std::unique_ptr<Matcher> grep_matcher(const GrepQuery& query);

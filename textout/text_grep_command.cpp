@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "index/viewer_loader.h"
@@ -25,88 +26,105 @@ constexpr const char* COLOR_SEP = "\033[36m";
 constexpr const char* COLOR_MATCH = "\033[01;31m";
 constexpr const char* COLOR_END = "\033[m";
 
+// What the output depends on; read by every worker at once, changed by
+// none but the search's own thread (unread).
 struct GrepOut {
   const TextArgs* args;
   const Matcher* matcher;  // --color: the matches' spans
   bool color;
-  int16_t counting = -1;  // -c: the Files line whose lines are being counted
-  long count = 0;
-  std::vector<bool> marked;  // --color: the characters of the line inside a match
-  bool unread = false;       // a file could not be read in full
+  bool unread = false;  // a file could not be read in full
 };
 
-void colored(const GrepOut& g, const char* color, const char* text, bool is_text) {
-  if (g.color) out_bytes(color);
-  if (is_text)
-    out_text(text);
-  else
-    out_bytes(text);
-  if (g.color) out_bytes(COLOR_END);
-}
+void add(std::string* to, const char* bytes) { to->append(bytes); }
 
-void name_of(const GrepOut& g, int16_t file_line) {
+// A file's name as it goes out, in its colour when asked for.
+void add_name(const GrepOut& g, int16_t file_line, std::string* to) {
   char name[13];
   file_line_name(file_line, name);
-  colored(g, COLOR_NAME, name, true);
+  if (g.color) add(to, COLOR_NAME);
+  out_form_append(to, name, strlen(name));
+  if (g.color) add(to, COLOR_END);
 }
 
-void separator(const GrepOut& g) { colored(g, COLOR_SEP, ":", false); }
+void add_separator(const GrepOut& g, std::string* to) {
+  if (g.color) add(to, COLOR_SEP);
+  to->push_back(':');
+  if (g.color) add(to, COLOR_END);
+}
 
-void flush_count(GrepOut& g) {
-  if (g.counting < 0) return;
-  name_of(g, g.counting);
-  separator(g);
-  char n[24];
-  snprintf(n, sizeof n, "%ld\n", g.count);
-  out_bytes(n);
-  g.counting = -1;
-  g.count = 0;
+// A line number, without printf's cost for each of many lines.
+void add_number(const GrepOut& g, long n, std::string* to) {
+  char digits[24];
+  char* p = digits + sizeof digits;
+  do {
+    *--p = char('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  if (g.color) add(to, COLOR_LINE);
+  to->append(p, size_t(digits + sizeof digits - p));
+  if (g.color) add(to, COLOR_END);
 }
 
 void mark_match(void* context, MatchSpan span) {
-  GrepOut& g = *static_cast<GrepOut*>(context);
-  for (size_t i = span.start; i < span.end && i < g.marked.size(); ++i) g.marked[i] = true;
+  auto& marked = *static_cast<std::vector<bool>*>(context);
+  for (size_t i = span.start; i < span.end && i < marked.size(); ++i) marked[i] = true;
 }
 
 // The line with every character that is part of a match coloured.
-void colored_line(GrepOut& g, const char* text, size_t len) {
-  g.marked.assign(len, false);
-  grep_match_spans(*g.matcher, text, len, mark_match, &g);
+void add_colored_line(const GrepOut& g, const char* text, size_t len, std::string* to) {
+  std::vector<bool> marked(len, false);
+  grep_match_spans(*g.matcher, text, len, mark_match, &marked);
   size_t run = 0;
   for (size_t i = 1; i <= len; ++i) {
-    if (i < len && g.marked[i] == g.marked[run]) continue;
-    if (g.marked[run]) out_bytes(COLOR_MATCH);
-    out_text(text + run, i - run);
-    if (g.marked[run]) out_bytes(COLOR_END);
+    if (i < len && marked[i] == marked[run]) continue;
+    if (marked[run]) add(to, COLOR_MATCH);
+    out_form_append(to, text + run, i - run);
+    if (marked[run]) add(to, COLOR_END);
     run = i;
   }
 }
 
-bool found(void* context, int16_t file_line, int32_t line, const char* text, size_t length) {
-  GrepOut& g = *static_cast<GrepOut*>(context);
+GrepNext found(const void* context, const GrepHit& hit, GrepFileOut* out) {
+  const GrepOut& g = *static_cast<const GrepOut*>(context);
+  // -c: the lines of the file, a line stored in pieces once.
+  if (out->last_line != hit.line) ++out->lines;
+  out->last_line = hit.line;
   if (g.args->names_only) {
-    name_of(g, file_line);
-    out_bytes("\n");
-    return false;
+    add_name(g, hit.file_line, &out->text);
+    out->text.push_back('\n');
+    return GREP_NEXT_FILE;
   }
-  if (g.args->count) {
-    if (g.counting != file_line) flush_count(g);
-    g.counting = file_line;
-    ++g.count;
-    return true;
+  if (g.args->count) return GREP_ON;
+  // What every line of the file begins with, made once a file.
+  if (out->head.empty()) {
+    add_name(g, hit.file_line, &out->head);
+    add_separator(g, &out->head);
   }
-  name_of(g, file_line);
-  separator(g);
-  char number[16];
-  snprintf(number, sizeof number, "%d", line + 1);
-  colored(g, COLOR_LINE, number, false);
-  separator(g);
+  out->text += out->head;
+  add_number(g, long(hit.line) + 1, &out->text);
+  add_separator(g, &out->text);
   if (g.color)
-    colored_line(g, text, length);
+    add_colored_line(g, hit.text, hit.length, &out->text);
   else
-    out_text(text, length);
-  out_bytes("\n");
-  return true;
+    out_form_append(&out->text, hit.text, hit.length);
+  out->text.push_back('\n');
+  return GREP_ON;
+}
+
+// A file's output in index order; after a write error nothing more is
+// searched for: its message has been given, and the command ends with
+// status 2.
+bool done(void* context, int16_t file_line, GrepFileOut* out) {
+  const GrepOut& g = *static_cast<const GrepOut*>(context);
+  if (g.args->count && !g.args->names_only) {
+    add_name(g, file_line, &out->text);
+    add_separator(g, &out->text);
+    const GrepOut uncoloured{g.args, g.matcher, false, false};  // as grep writes a count
+    add_number(uncoloured, out->lines, &out->text);
+    out->text.push_back('\n');
+  }
+  out_bytes(out->text.data(), out->text.size());
+  return !out_failed();
 }
 
 void unread(void* context, int16_t file_line, const std::string& why) {
@@ -147,9 +165,8 @@ int run_grep(const TextArgs& args) {
   out_begin(stream_form(STDOUT_FILENO));
   query.unread = unread;
   const std::unique_ptr<Matcher> matcher = grep_matcher(query);
-  GrepOut g{&args, matcher.get(), color_wanted(args.color), -1, 0, {}};
-  const long lines = grep_collection(query, found, &g);
-  flush_count(g);
+  GrepOut g{&args, matcher.get(), color_wanted(args.color)};
+  const long lines = grep_collection(query, found, done, &g);
   if (!out_flush() || g.unread) return TEXT_EXIT_TROUBLE;
   return lines > 0 ? 0 : 1;
 }

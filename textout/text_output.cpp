@@ -105,6 +105,24 @@ void one_line(std::string* s, TextForm form) {
 
 size_t decode_utf8(const uint8_t* s, size_t n, char32_t* cp);
 
+// A text in a form added to *to, its plain bytes in runs.
+void text_in_form_append(std::string* to, const char* text, size_t n, TextForm form) {
+  if (form == FORM_STORED) {
+    to->append(text, n);
+    return;
+  }
+  const FormTable& table = table_of(form);
+  size_t run = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Shown& g = table.bytes[uint8_t(text[i])];
+    if (g.plain) continue;
+    to->append(text + run, i - run);
+    to->append(g.bytes, g.len);
+    run = i + 1;
+  }
+  to->append(text + run, n - run);
+}
+
 }  // namespace
 
 bool locale_is_utf8() {
@@ -122,14 +140,9 @@ TextForm text_form(bool utf8, bool terminal) {
 TextForm stream_form(int fd) { return text_form(locale_is_utf8(), isatty(fd) == 1); }
 
 std::string text_in_form(std::string_view text, TextForm form) {
-  if (form == FORM_STORED) return std::string(text);
-  const FormTable& table = table_of(form);
   std::string s;
   s.reserve(text.size());
-  for (const char c : text) {
-    const Shown& g = table.bytes[uint8_t(c)];
-    s.append(g.bytes, g.len);
-  }
+  text_in_form_append(&s, text.data(), text.size(), form);
   return s;
 }
 
@@ -194,6 +207,10 @@ void out_text(const char* text) { out_text(text, strlen(text)); }
 
 std::string out_form(std::string_view text) { return text_in_form(text, out.form); }
 
+void out_form_append(std::string* to, const char* text, size_t n) {
+  text_in_form_append(to, text, n, out.form);
+}
+
 std::string out_name(std::string_view name) { return name_in_form(name, out.form); }
 
 std::string out_locale_text(std::string_view text) { return locale_text_in_form(text, out.form); }
@@ -201,6 +218,8 @@ std::string out_locale_text(std::string_view text) { return locale_text_in_form(
 void out_bytes(const char* bytes, size_t n) { put(bytes, n); }
 
 void out_bytes(const char* bytes) { put(bytes, strlen(bytes)); }
+
+bool out_failed() { return out.failed; }
 
 bool out_flush() {
   write_out(out.buffer, out.used);

@@ -47,12 +47,17 @@ std::string out_form(std::string_view text);
 // A name of the collection, a path as typed, in the output's form.
 std::string out_name(std::string_view name);
 std::string out_locale_text(std::string_view text);
+// A text of the collection as out_text would write it, added to *to; may
+// run on any thread once out_begin has.
+void out_form_append(std::string* to, const char* text, size_t n);
 // Bytes that go out unchanged (numbers, separators, colours, --raw).
 void out_bytes(const char* bytes, size_t n);
 void out_bytes(const char* bytes);
 // Writes what is buffered; false (with a message on standard error) if
 // standard output cannot take it. After a failure nothing more is written.
 bool out_flush();
+// Whether a write has failed (its message given): nothing more goes out.
+bool out_failed();
 // The buffered output, instead of writing it, for tests; empties it.
 std::string out_take_for_test();
 extern bool out_to_buffer_for_test;

@@ -5,6 +5,7 @@ exit statuses; the reasons on standard error; UTF-8 only in a UTF-8 locale;
 and they run without any terminal at all."""
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import zipfile
@@ -161,6 +162,36 @@ def reading_options(binary, work):
     assert code == 1 and b"5000 lines; the viewer shows the first 4095" in out, (code, out)
 
 
+def write_errors(binary, work):
+    """--grep stops at the first write that fails: standard output full,
+    or a reader gone with SIGPIPE ignored; one message, status 2."""
+    coll = os.path.join(work, "many")
+    os.mkdir(coll)
+    names = ["F%d.C" % i for i in range(200)]
+    with open(os.path.join(coll, "KORVELTA.NDX"), "w") as f:
+        f.write("| +++ Many\n| ~~~ files\n|NOTES:\n\n/***/\n   S\n/***/\n/===/\n   G\n/===/\n"
+                + "".join("* %s  a file\n" % n for n in names))
+    text = b"".join(b"a hit on line %d\r\n" % i for i in range(1000))
+    for n in names:
+        with open(os.path.join(coll, n), "wb") as f:
+            f.write(text)
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C"}
+    with open("/dev/full", "wb") as full:
+        r = subprocess.run([binary, "--grep", "hit", coll], stdout=full, stderr=subprocess.PIPE,
+                           env=env, stdin=subprocess.DEVNULL, timeout=20)
+    assert r.returncode == 2, r.returncode
+    assert r.stderr == b"brevadok: write error: No space left on device\n", r.stderr
+    # As `| head -1` in a shell that ignores SIGPIPE.
+    p = subprocess.Popen([binary, "--grep", "hit", coll], stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, env=env, stdin=subprocess.DEVNULL,
+                         preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+    assert p.stdout.readline() == b"F0.C:1:a hit on line 0\n"
+    p.stdout.close()
+    err = p.stderr.read()
+    assert p.wait(timeout=20) == 2
+    assert err == b"brevadok: write error: Broken pipe\n", err
+
+
 def own_folder_only(binary, plain, decoys):
     """A collection named as its directory is read from there alone: files
     of the current directory with its names (in any case) are never read
@@ -200,6 +231,9 @@ def main(binary):
         troubles(binary, work, plain)
         check_findings(binary, work)
         reading_options(binary, work)
+        write_errors(binary, work)
+
+
         decoys = os.path.join(work, "decoys")
         os.mkdir(decoys)
         own_folder_only(binary, plain, decoys)

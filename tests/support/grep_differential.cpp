@@ -9,6 +9,7 @@
 
 #include "browser/layout.h"
 #include "browser/search.h"
+#include "collection/byte_source.h"
 #include "index/index_loader.h"
 #include "index/reading_rules.h"
 #include "index/viewer_loader.h"
@@ -21,9 +22,9 @@
 
 namespace {
 
-// Files line, viewer line, the line's text.
+// Files line, viewer line, the file's line, the line's text.
 struct Hit {
-  int file, line;
+  int file, line, file_line;
   std::string text;
   bool operator==(const Hit&) const = default;
 };
@@ -44,7 +45,7 @@ std::vector<Hit> plain_chain(const GrepDiffQuery& q) {
   for (;;) {
     plain_search_next(PlainStop{});
     if (!match_found) break;
-    const Hit h{search_file, search_line,
+    const Hit h{search_file, search_line, viewer_file_line(search_line),
                 std::string(window_table[WIN_VIEWER].lines[search_line],
                             size_t(viewer_line_length(search_line)))};
     if (hits.empty() || hits.back() != h) hits.push_back(h);
@@ -53,16 +54,36 @@ std::vector<Hit> plain_chain(const GrepDiffQuery& q) {
   return hits;
 }
 
-bool collect(void* context, int16_t file_line, int32_t line, const char* text, size_t length) {
-  static_cast<std::vector<Hit>*>(context)->push_back({file_line, line, std::string(text, length)});
+// Each hit as a record of what it holds, made on any thread.
+GrepNext collect(const void*, const GrepHit& hit, GrepFileOut* out) {
+  const int32_t numbers[3] = {hit.file_line, hit.piece, hit.line};
+  const uint64_t length = hit.length;
+  out->text.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+  out->text.append(reinterpret_cast<const char*>(&length), sizeof length);
+  out->text.append(hit.text, hit.length);
+  return GREP_ON;
+}
+
+bool collected(void* context, int16_t, GrepFileOut* out) {
+  auto& hits = *static_cast<std::vector<Hit>*>(context);
+  const std::string& t = out->text;
+  for (size_t at = 0; at < t.size();) {
+    int32_t numbers[3];
+    uint64_t length;
+    memcpy(numbers, t.data() + at, sizeof numbers);
+    memcpy(&length, t.data() + at + sizeof numbers, sizeof length);
+    at += sizeof numbers + sizeof length;
+    hits.push_back({numbers[0], numbers[1], numbers[2], t.substr(at, size_t(length))});
+    at += size_t(length);
+  }
   return true;
 }
 
 std::string describe(const std::vector<Hit>& hits, size_t from) {
   std::string s;
   for (size_t i = from; i < hits.size() && i < from + 4; ++i)
-    s += " (" + std::to_string(hits[i].file) + "," + std::to_string(hits[i].line) + " [" +
-         hits[i].text.substr(0, 40) + "])";
+    s += " (" + std::to_string(hits[i].file) + "," + std::to_string(hits[i].line) + "," +
+         std::to_string(hits[i].file_line) + " [" + hits[i].text.substr(0, 40) + "])";
   return s.empty() ? " nothing" : s;
 }
 
@@ -71,7 +92,7 @@ std::string describe(const std::vector<Hit>& hits, size_t from) {
 std::string grep_differential(const std::vector<std::string>& files_lines,
                               const std::vector<DiffFile>& files,
                               const std::vector<GrepDiffQuery>& queries, int threads, long* lines,
-                              bool whole) {
+                              bool whole, unsigned long* opens, unsigned long* bytes) {
   const TempDir temp("brevadok-grepdiff", memory_temp_base());
   if (temp.path().empty()) return "mkdtemp failed";
   const std::string& dir = temp.path();
@@ -99,7 +120,11 @@ std::string grep_differential(const std::vector<std::string>& files_lines,
       std::vector<Hit> grep;
       release_viewer_lines();
       reset_viewer_state();
-      const long n = grep_collection(g, collect, &grep);
+      const ByteSourceCounts before = byte_source_counts();
+      const long n = grep_collection(g, collect, collected, &grep);
+      const ByteSourceCounts read = byte_source_counts();
+      if (opens != nullptr) *opens += read.files_opened - before.files_opened;
+      if (bytes != nullptr) *bytes += read.file_bytes - before.file_bytes;
       found += n;
       if (grep != plain || n != long(grep.size())) {
         size_t at = 0;

@@ -17,8 +17,10 @@ struct GrepDiffQuery {
 // files_lines as for search_differential; threads for the read-ahead of
 // grep_collection; whole: the files read whole (whole_files). The empty
 // string when both give the same lines, else what differed; *lines gets how
-// many lines matched.
+// many lines matched, *opens how many files grep_collection opened and
+// *bytes how many bytes it read of them.
 std::string grep_differential(const std::vector<std::string>& files_lines,
                               const std::vector<DiffFile>& files,
                               const std::vector<GrepDiffQuery>& queries, int threads,
-                              long* lines = nullptr, bool whole = false);
+                              long* lines = nullptr, bool whole = false,
+                              unsigned long* opens = nullptr, unsigned long* bytes = nullptr);

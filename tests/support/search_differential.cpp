@@ -8,6 +8,7 @@
 
 #include "browser/layout.h"
 #include "browser/search.h"
+#include "collection/byte_source.h"
 #include "index/index_loader.h"
 #include "index/reading_rules.h"
 #include "index/viewer_loader.h"
@@ -148,6 +149,7 @@ std::string search_differential(const std::vector<std::string>& files_lines,
     std::vector<State> fast;
     std::vector<PlainStop> stops;
     start_over();
+    const ByteSourceCounts before = byte_source_counts();
     for (size_t i = 0; i < searches.size(); ++i) {
       const DiffSearch& d = searches[i];
       search_threads = i < threaded_searches ? threads : 0;
@@ -166,6 +168,9 @@ std::string search_differential(const std::vector<std::string>& files_lines,
       stats->matches += s.found;
       stats->aborts += aborted;
     }
+    const ByteSourceCounts read = byte_source_counts();
+    stats->fast_opens += read.files_opened - before.files_opened;
+    stats->fast_bytes += read.file_bytes - before.file_bytes;
     search_clock_ns = saved_clock;
     search_threads = saved_threads;
 

@@ -31,6 +31,8 @@ struct DiffStats {
   int searches = 0;
   int matches = 0;
   int aborts = 0;
+  unsigned long fast_opens = 0;  // files the fast searches opened
+  unsigned long fast_bytes = 0;  // and the bytes they read of them
 };
 
 // Writes a collection into dir: KORVELTA.NDX with one section and group

@@ -131,6 +131,23 @@ TEST_F(HandOutTest, EditorAtTheFirstLineShown) {
   }
 }
 
+// A line longer than the viewer's 255 characters is stored in pieces: the
+// editor is told the file's line, whichever piece of it is at the top.
+TEST_F(HandOutTest, EditorAtTheFilesLineNotThePiece) {
+  write_file("A.C", std::string(600, 'x') + "\r\n" + numbered(50));
+  const struct {
+    int downs;
+    const char* line;
+  } cases[] = {{0, "+1"}, {1, "+1"}, {2, "+1"}, {3, "+2"}, {5, "+4"}};
+  for (const auto& c : cases) {
+    open(build_index(outline));
+    view(0, std::vector<uint16_t>(size_t(c.downs), KEY_DOWN));
+    press({'V'});
+    ASSERT_EQ(host->programs_run.size(), 1u);
+    EXPECT_EQ(host->programs_run[0][4], c.line) << c.downs;
+  }
+}
+
 // Only in the viewer; in the lists and the notes V does nothing.
 TEST_F(HandOutTest, OnlyInTheViewer) {
   write_file("A.C", "a\n");
@@ -226,6 +243,28 @@ TEST_F(HandOutTest, ArchiveMemberToThePager) {
     EXPECT_EQ(rmdir((dir + "/tmp").c_str()), 0) << "something left in the private directory";
     ASSERT_EQ(mkdir("tmp", 0755), 0);
   }
+}
+
+// The member's copy holds the file's lines, a long one in one line as in
+// the file, so that the pager's line numbers are the editor's.
+TEST_F(HandOutTest, MemberCopyJoinsThePieces) {
+  const std::string wide(300, 'w');
+  const std::vector<std::pair<std::string, std::string>> members = {
+      {"KORVELTA.NDX", build_index(outline)}, {"a.c", wide + "\r\nnext\r\n"}};
+  write_file("COLL.ZIP", build_zip(members));
+  ASSERT_EQ(mkdir("tmp", 0755), 0);
+  setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
+  setenv("LC_ALL", "C", 1);
+  LoadResult r = try_load_index("COLL.ZIP");
+  ASSERT_TRUE(r.ok) << r.message;
+  reset_ranges();
+  host = std::make_unique<ResizingHost>(80, 25);
+  setup_screen();
+  host->run_hook = see_file;
+  view(0, {});
+  press({'v'});
+  ASSERT_EQ(host->programs_run.size(), 1u);
+  EXPECT_EQ(text_seen, wide + "\nnext\n");
 }
 
 }  // namespace

@@ -140,6 +140,19 @@ TEST_F(OptionsTest, LineNumbersGutter) {
   EXPECT_EQ(row_dump(12), " 12 |╚══════════════════════════════════════╝|\n     1-40:17\n");
 }
 
+// A line longer than 255 characters is stored in pieces: the number is the
+// file's, on its first piece; the pieces after it are marked; the place on
+// the frame counts the file's lines.
+TEST_F(OptionsTest, LineNumbersOfPieces) {
+  open_file(3);
+  press({'l'});
+  const std::string gutter = "1-2:17 3-4:13 5-40:17";
+  EXPECT_EQ(rows_dump(2, 4), inner_row(2, " 1 " + std::string(35, 'w'), gutter) +
+                                 inner_row(3, " + " + std::string(35, 'v'), gutter) +
+                                 inner_row(4, ""));
+  EXPECT_EQ(row_dump(12), " 12 |╚════════════════════════════════ 1/1 ═╝|\n     1-40:17\n");
+}
+
 // Whole files: all 5000 lines, no marker; W reloads the file shown.
 TEST_F(OptionsTest, WholeFilesKeepEveryLine) {
   open_file(1);

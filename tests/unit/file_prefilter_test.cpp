@@ -1,5 +1,5 @@
-// The pre-filter's verdicts on clean files, fed in pieces through a small
-// buffer as the read-ahead feeds it, against the stored lines of the same
+// The pre-filter's verdicts on clean files, fed in pieces as the read-ahead
+// feeds it, against the stored lines of the same
 // bytes: with the literal matcher (which matches the bytes) and with a
 // matcher that cannot match bytes, for which only what every match must
 // contain can tell.
@@ -37,8 +37,11 @@ class LinesOnly final : public Matcher {
 const char MARKER[] = "*** cut ***";
 
 // The stored lines of a clean file: the bytes between its line feeds, the
-// CR before each dropped; after the 'lines'th of them the marker.
-std::vector<std::string> stored_lines(const std::string& bytes, int lines) {
+// CR before each dropped, up to a Ctrl-Z; after the 'lines'th of them the
+// marker.
+std::vector<std::string> stored_lines(const std::string& file, int lines) {
+  // A Ctrl-Z ends the text.
+  const std::string bytes = file.substr(0, file.find('\x1A'));
   std::vector<std::string> out;
   size_t start = 0;
   while (start < bytes.size()) {
@@ -64,27 +67,19 @@ bool any_line_matches(const Matcher& m, const std::vector<std::string>& lines) {
   return false;
 }
 
-// The bytes read in pieces of random size into a buffer of 'room' bytes,
-// the front dropped when it is full, as the read-ahead does.
-PrefilterVerdict feed(const std::string& bytes, const KeptText& kept, const Matcher& m, size_t room,
+// The bytes read in pieces of random size, all of them kept from the
+// file's start, as the read-ahead does.
+PrefilterVerdict feed(const std::string& bytes, const KeptText& kept, const Matcher& m,
                       std::mt19937& rng) {
-  std::vector<uint8_t> buf(room);
+  std::vector<uint8_t> buf;
   Prefilter filter;
-  size_t size = 0, pos = 0;
+  size_t pos = 0;
   PrefilterVerdict v = PREFILTER_MORE;
   while (v == PREFILTER_MORE) {
-    if (size == room) {
-      const size_t from = prefilter_needed_from(filter);
-      memmove(buf.data(), buf.data() + from, size - from);
-      size -= from;
-      prefilter_drop(&filter, from);
-      if (size == room) return PREFILTER_UNSURE;  // no room to go on: fails the test
-    }
-    const size_t got = std::min({room - size, bytes.size() - pos, size_t(1 + rng() % 200)});
-    memcpy(buf.data() + size, bytes.data() + pos, got);
-    size += got;
+    const size_t got = std::min(bytes.size() - pos, size_t(1 + rng() % 200));
+    buf.insert(buf.end(), bytes.begin() + long(pos), bytes.begin() + long(pos + got));
     pos += got;
-    v = prefilter_feed(&filter, kept, m, buf.data(), size, got == 0);
+    v = prefilter_feed(&filter, kept, m, buf.data(), buf.size(), got == 0);
   }
   return v;
 }
@@ -94,8 +89,8 @@ TEST(FilePrefilter, VerdictsAgreeWithTheStoredLines) {
   const std::string alphabet = "abAB_ ;*\r";
   long matches = 0, nones = 0;
   for (int round = 0; round < 4000; ++round) {
-    // A clean file: no NUL, no Ctrl-Z, each CR before a line feed, lines
-    // shorter than the longest kept.
+    // A clean file: no NUL, each CR before a line feed, lines shorter than
+    // the longest kept, up to its end or a Ctrl-Z.
     std::string bytes;
     const int lines = int(rng() % 40);
     for (int i = 0; i < lines; ++i) {
@@ -107,6 +102,14 @@ TEST(FilePrefilter, VerdictsAgreeWithTheStoredLines) {
       bytes += rng() % 3 == 0 ? "\r\n" : "\n";
     }
     if (rng() % 4 == 0) bytes += "ab";  // a last line without its line feed
+    // A DOS editor's end, and bytes after it that no stored line holds (a
+    // NUL or a long line among them: they do not spoil the proof).
+    // (At a line's start: a CR just before it would not be part of a CR LF.)
+    if (rng() % 5 == 0) {
+      size_t at = rng() % (bytes.size() + 1);
+      while (at > 0 && bytes[at - 1] != '\n') --at;
+      bytes.insert(at, std::string("\x1A ab\0", 5) + std::string(300, 'b'));
+    }
     std::string text(1 + rng() % 4, ' ');
     for (char& c : text) c = alphabet[rng() % (alphabet.size() - 1)];
     if (round % 50 == 0) text = "cut";  // only in the marker
@@ -114,17 +117,16 @@ TEST(FilePrefilter, VerdictsAgreeWithTheStoredLines) {
     const LiteralMatcher literal(text.data(), text.size(), ignore_case, whole_word);
     const KeptText kept{1 + int(rng() % 45), 254, MARKER};
     const bool truth = any_line_matches(literal, stored_lines(bytes, kept.lines));
-    const size_t room = 256 + rng() % 600;
     const std::string what = "round " + std::to_string(round) + " text [" + text + "]";
 
-    const PrefilterVerdict exact = feed(bytes, kept, literal, room, rng);
+    const PrefilterVerdict exact = feed(bytes, kept, literal, rng);
     ASSERT_EQ(exact, truth ? PREFILTER_MATCH : PREFILTER_NONE) << what;
     matches += truth;
     nones += !truth;
 
     // Without matching the bytes: never a NONE for a file that matches, and
     // a NONE for every file that does not hold the text anywhere.
-    const PrefilterVerdict by_required = feed(bytes, kept, LinesOnly(literal, true), room, rng);
+    const PrefilterVerdict by_required = feed(bytes, kept, LinesOnly(literal, true), rng);
     if (truth) {
       EXPECT_NE(by_required, PREFILTER_NONE) << what;
     }
@@ -133,7 +135,7 @@ TEST(FilePrefilter, VerdictsAgreeWithTheStoredLines) {
       EXPECT_EQ(by_required, PREFILTER_NONE) << what;
     }
     // Nothing known: only the lines tell.
-    EXPECT_EQ(feed(bytes, kept, LinesOnly(literal, false), room, rng), PREFILTER_UNSURE) << what;
+    EXPECT_EQ(feed(bytes, kept, LinesOnly(literal, false), rng), PREFILTER_UNSURE) << what;
   }
   EXPECT_GT(matches, 500);
   EXPECT_GT(nones, 500);
@@ -146,7 +148,7 @@ TEST(FilePrefilter, ALineEndIsInNoStoredLine) {
   for (const char* text : {"a\nb", "a\r", "\n"}) {
     const LiteralMatcher m(text, strlen(text), false, false);
     EXPECT_FALSE(m.finds_in_bytes()) << text;
-    EXPECT_EQ(feed("xa\nb\r\nya\r\n", kept, m, 256, rng), PREFILTER_NONE) << text;
+    EXPECT_EQ(feed("xa\nb\r\nya\r\n", kept, m, rng), PREFILTER_NONE) << text;
   }
 }
 

@@ -1,12 +1,18 @@
 // The text commands run in the test's process over collections written by
 // the tests: their output, exactly, and their exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "collection/byte_source.h"
 #include "index/index_loader.h"
 #include "support/browser_fixture.h"
 #include "support/index_fixture.h"
@@ -95,6 +101,77 @@ TEST_F(TextCommandsTest, GrepLinesCountsAndNames) {
     EXPECT_EQ(r.status, c.status) << c.args[1];
     EXPECT_EQ(r.out, c.out) << c.args[1];
   }
+}
+
+// A line longer than a stored line is stored in pieces: each piece that
+// holds a match is a line of the output with the file's line number, and
+// -c counts the file's line once.
+TEST_F(TextCommandsTest, GrepCountsTheFilesLines) {
+  write_file("KORVELTA.NDX", build_index({{"S", {{"G", {"* LONG.C  long", "* EDGE.C  edge"}}}}}));
+  const std::string piece(255, 'x');
+  // Line 2 in three pieces: two of x, then "x z y". A line of 255
+  // characters is stored as itself and the empty piece of its line feed.
+  write_file("LONG.C", "y one\r\n" + piece + piece + "x z y\r\nafter y\r\n");
+  write_file("EDGE.C", piece + "\n" + "y last\n");
+  const std::string x_lines =
+      "LONG.C:2:" + piece + "\nLONG.C:2:" + piece + "\nLONG.C:2:x z y\nEDGE.C:1:" + piece + "\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--grep", "y"}, "LONG.C:1:y one\nLONG.C:2:x z y\nLONG.C:3:after y\nEDGE.C:2:y last\n"},
+      {{"--grep", "x"}, x_lines},
+      {{"--grep", "-c", "x"}, "LONG.C:1\nEDGE.C:1\n"},
+      {{"--grep", "-c", "y"}, "LONG.C:3\nEDGE.C:1\n"},
+  };
+  for (const auto& c : cases) {
+    const Ran r = run(c.args);
+    EXPECT_EQ(r.status, 0) << c.args.back();
+    EXPECT_EQ(r.out, c.out) << c.args[1] << " " << c.args.back();
+  }
+}
+
+// The first write that fails ends the search: one message, status 2, and
+// the files after the output's first buffer are not read.
+TEST_F(TextCommandsTest, GrepStopsAtTheFirstWriteError) {
+  std::vector<std::string> lines;
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "a hit on line " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "F" + std::to_string(i) + ".C";
+    lines.push_back("* " + name + "  a file");
+    write_file(name, text);
+  }
+  write_file("KORVELTA.NDX", build_index({{"S", {{"G", lines}}}}));
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  FILE* err = tmpfile();
+  ASSERT_NE(err, nullptr);
+  fflush(stdout);
+  fflush(stderr);
+  const int saved_out = dup(STDOUT_FILENO), saved_err = dup(STDERR_FILENO);
+  dup2(full, STDOUT_FILENO);
+  dup2(fileno(err), STDERR_FILENO);
+  out_to_buffer_for_test = false;
+  const unsigned long opened = byte_source_counts().files_opened;
+  const Ran r = run({"--grep", "hit"});
+  const unsigned long read = byte_source_counts().files_opened - opened;
+  out_to_buffer_for_test = true;
+  fflush(stderr);
+  dup2(saved_out, STDOUT_FILENO);
+  dup2(saved_err, STDERR_FILENO);
+  close(saved_out);
+  close(saved_err);
+  close(full);
+  std::string message(200, '\0');
+  rewind(err);
+  message.resize(fread(message.data(), 1, message.size(), err));
+  fclose(err);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(message, "brevadok: write error: " + std::string(strerror(ENOSPC)) + "\n");
+  // The 64 KiB buffer fills within a few files; the read-ahead is at most
+  // 64 files beyond the one the search takes.
+  EXPECT_LT(read, 100u);
 }
 
 TEST_F(TextCommandsTest, GrepColoursEveryMatchedCharacter) {
