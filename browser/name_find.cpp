@@ -206,3 +206,5 @@ void find_name_command() {
   }
   draw_status_bar();
 }
+
+void reset_name_find() { last_name[0] = '\0'; }

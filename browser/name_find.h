@@ -20,3 +20,6 @@ int32_t find_name_from(int16_t w, int32_t from, const char* text);
 // bars of the windows above it on the lines that own it, each window's
 // range the run of its parent's line, each view showing its bar.
 void select_outline_line(int16_t w, int32_t line);
+
+// Forgets the last name (tests, fuzzers).
+void reset_name_find();

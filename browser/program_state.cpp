@@ -6,6 +6,7 @@
 #include "browser/layout.h"
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"
+#include "browser/name_find.h"
 #include "browser/search.h"
 #include "browser/view_options.h"
 #include "browser/viewer_wrap.h"
@@ -19,6 +20,7 @@ void reset_program_state() {
   reset_view_options();
   reset_wrap_state();
   reset_find_history();
+  reset_name_find();
   dialog_resized = nullptr;
   current_input = Input{};
   viewer_return = WIN_FILES;
