@@ -35,8 +35,8 @@ void find_dialog() {
   dialog_resized = find_dialog_resized;
   editing = true;
   draw_find_label();
-  find_len = edit_text(FIND_FIELD_COL, status_row(), STATUS_ATTR, find_text, FIND_FIELD,
-                       &find_history());
+  find_len =
+      edit_text(FIND_FIELD_COL, status_row(), STATUS_ATTR, find_text, FIND_FIELD, &find_history());
   editing = false;
   if (find_len > 0) remember_find(find_text);
   if (find_len > 0 && view_options.quick_find) {

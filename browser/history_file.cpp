@@ -61,7 +61,8 @@ std::string history_file_path() {
   const char* state = getenv("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') return std::string(state) + "/brevadok/history";
   const char* home = getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/brevadok/history";
+  if (home != nullptr && home[0] == '/')
+    return std::string(home) + "/.local/state/brevadok/history";
   return "";
 }
 
@@ -76,10 +77,12 @@ std::vector<std::string> read_history_file(const std::string& path) {
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     bytes.resize(READ_MOST);
     size_t got = 0;
-    for (ssize_t n; got < bytes.size(); got += size_t(n)) {
-      n = read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) n = 0;
-      else if (n <= 0) break;
+    while (got < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+      if (n > 0)
+        got += size_t(n);
+      else if (n == 0 || errno != EINTR)
+        break;
     }
     bytes.resize(got);
   }

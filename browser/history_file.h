@@ -21,9 +21,9 @@ std::string history_file_path();
 // take, or has no line end is passed over.
 std::vector<std::string> read_history_file(const std::string& path);
 
-// Writes texts (the last HISTORY_MOST that the field could hold) to path, making its folder (and the
-// folders above it, mode 0700) if need be. False, and the old file as it
-// was, if anything fails; no temporary file is left either way.
+// Writes texts (the last HISTORY_MOST that the field could hold) to path, making its folder (and
+// the folders above it, mode 0700) if need be. False, and the old file as it was, if anything
+// fails; no temporary file is left either way.
 bool write_history_file(const std::string& path, const std::vector<std::string>& texts);
 
 // texts with text as its newest entry: an older copy of it dropped, and

@@ -27,7 +27,8 @@ bool holds(const char* line, const char* text) {
   const size_t n = strlen(text);
   for (; *line != '\0'; ++line) {
     size_t k = 0;
-    while (k < n && line[k] != '\0' && ascii_lower(uint8_t(line[k])) == ascii_lower(uint8_t(text[k])))
+    while (k < n && line[k] != '\0' &&
+           ascii_lower(uint8_t(line[k])) == ascii_lower(uint8_t(text[k])))
       ++k;
     if (k == n) return true;
   }

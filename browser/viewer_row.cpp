@@ -98,8 +98,7 @@ int64_t widest_shown() {
 }  // namespace
 
 bool viewer_rows_by_options() {
-  return view_options.tabs || view_options.line_numbers || view_options.wrap ||
-         viewer_read_whole();
+  return view_options.tabs || view_options.line_numbers || view_options.wrap || viewer_read_whole();
 }
 
 int viewer_gutter() {

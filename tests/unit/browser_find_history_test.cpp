@@ -83,10 +83,10 @@ std::string field(const std::string& text) { return text + std::string(12 - text
 TEST_F(FindHistoryTest, UpAndDownInTheRun) {
   for (const char* t : {"alpha", "beta", "gamma", "beta"}) find(t);
   EXPECT_EQ(find_history(), (FieldHistory{"alpha", "gamma", "beta"}));
-  EXPECT_EQ(field_after({KEY_UP, KEY_UP, KEY_UP, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN}),
-            (std::vector<std::string>{field("gamma"), field("alpha"), field("alpha"),
-                                      field("gamma"), field("beta"), field("beta"),
-                                      field("beta")}));
+  EXPECT_EQ(
+      field_after({KEY_UP, KEY_UP, KEY_UP, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN}),
+      (std::vector<std::string>{field("gamma"), field("alpha"), field("alpha"), field("gamma"),
+                                field("beta"), field("beta"), field("beta")}));
   // What was typed comes back after the history; a key typed after Up
   // goes on the text brought back.
   EXPECT_EQ(field_after({KEY_ESC, 'z', KEY_UP, KEY_DOWN, KEY_UP, 'y'}),
@@ -126,7 +126,8 @@ TEST_F(FindHistoryTest, ABadFileIsPassedOver) {
   std::ofstream(history_path(), std::ios::binary)
       << std::string("\x1b[2J\x07\n") << std::string(500, 'x') << "\nkept\n\nbin\x01ary\ntail";
   view_options.remember = 1;
-  EXPECT_EQ(field_after({KEY_UP, KEY_UP}), (std::vector<std::string>{field("kept"), field("kept")}));
+  EXPECT_EQ(field_after({KEY_UP, KEY_UP}),
+            (std::vector<std::string>{field("kept"), field("kept")}));
   find("new");
   EXPECT_EQ(file_text(), "kept\nnew\n");
 }

@@ -175,17 +175,17 @@ TEST_F(WrapTest, KeysMoveByRows) {
     uint16_t key;
     const char* top;
   } steps[] = {
-      {KEY_UP, "0/0"},    {KEY_DOWN, "0/1"},   {KEY_DOWN, "0/2"},  {KEY_DOWN, "1/0"},
-      {KEY_DOWN, "1/1"},  {KEY_PGDN, "4/2"},   {KEY_PGUP, "1/1"},  {KEY_PGUP, "0/0"},
-      {KEY_END, "26/2"},  {KEY_DOWN, "26/2"},  {KEY_PGDN, "26/2"}, {KEY_UP, "26/1"},
-      {KEY_PGDN, "26/2"}, {KEY_PGUP, "23/1"},  {KEY_HOME, "0/0"},  {KEY_PGUP, "0/0"},
+      {KEY_UP, "0/0"},    {KEY_DOWN, "0/1"},  {KEY_DOWN, "0/2"},  {KEY_DOWN, "1/0"},
+      {KEY_DOWN, "1/1"},  {KEY_PGDN, "4/2"},  {KEY_PGUP, "1/1"},  {KEY_PGUP, "0/0"},
+      {KEY_END, "26/2"},  {KEY_DOWN, "26/2"}, {KEY_PGDN, "26/2"}, {KEY_UP, "26/1"},
+      {KEY_PGDN, "26/2"}, {KEY_PGUP, "23/1"}, {KEY_HOME, "0/0"},  {KEY_PGUP, "0/0"},
   };
   for (const auto& s : steps) {
     press({s.key});
     EXPECT_EQ(top(), s.top) << std::hex << s.key;
   }
   press({KEY_END});
-  EXPECT_EQ(host->row_text(2), row(" " + std::string(6, 'a')));  // line 26's last row
+  EXPECT_EQ(host->row_text(2), row(" " + std::string(6, 'a')));   // line 26's last row
   EXPECT_EQ(host->row_text(11), row(" " + std::string(6, 'd')));  // line 29's
   // Wrap off: the line at the top stays, from its first character.
   press({'s'});
@@ -203,7 +203,8 @@ TEST_F(WrapTest, AHitIsOnTheMiddleRow) {
   EXPECT_EQ(search_col, 50);
   // Row 1 of line 20 is row 61 of the file; the view from row 56.
   EXPECT_EQ(top(), "18/2");
-  EXPECT_EQ(row_dump(7), dumped(7, " " + std::string(13, 'u') + "needle" + std::string(18, 'u'), "1-15:17 16-21:1F 22-40:17"));
+  EXPECT_EQ(row_dump(7), dumped(7, " " + std::string(13, 'u') + "needle" + std::string(18, 'u'),
+                                "1-15:17 16-21:1F 22-40:17"));
   press({KEY_F1});
   find("L1:");
   EXPECT_EQ(top(), "0/0");

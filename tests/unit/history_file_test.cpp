@@ -95,9 +95,7 @@ TEST(HistoryFile, NewestLastOneCopyEachAtMostTheMost) {
 class HistoryFileTest : public TempDirTest {
  protected:
   std::string path() const { return dir + "/history"; }
-  void put(const std::string& bytes) const {
-    std::ofstream(path(), std::ios::binary) << bytes;
-  }
+  void put(const std::string& bytes) const { std::ofstream(path(), std::ios::binary) << bytes; }
 };
 
 // What no find field could hold is passed over: an empty line, one longer
