@@ -197,12 +197,14 @@ TEST_F(WrapTest, KeysMoveByRows) {
 // wrap; near the top the view begins at the first row.
 TEST_F(WrapTest, AHitIsOnTheMiddleRow) {
   view_options.wrap = 1;
+  view_options.messages = 1;  // which would scroll sideways without wrap
   find("needle");
   ASSERT_TRUE(match_found);
   ASSERT_EQ(search_line, 20);
   EXPECT_EQ(search_col, 50);
   // Row 1 of line 20 is row 61 of the file; the view from row 56.
   EXPECT_EQ(top(), "18/2");
+  EXPECT_EQ(window_table[WIN_VIEWER].hoffset, 0);
   EXPECT_EQ(row_dump(7), dumped(7, " " + std::string(13, 'u') + "needle" + std::string(18, 'u'),
                                 "1-15:17 16-21:1F 22-40:17"));
   press({KEY_F1});
@@ -228,6 +230,14 @@ TEST_F(WrapTest, ALineLongerThanThePage) {
     EXPECT_EQ(host->row_text(11), row(" " + digits(1000).substr(whole ? 999 : 987)));
     press({KEY_PGUP});
     EXPECT_EQ(top(), whole ? "0/8" : "1/1");
+    // Line numbers: one line of the file, every row after its first marked,
+    // a piece's first row as a wrapped row's.
+    press({KEY_HOME, 'l'});
+    EXPECT_EQ(host->row_text(2), row(" 1 " + digits(35)));
+    for (int r = 3; r <= 11; ++r) EXPECT_EQ(host->row_text(r).substr(0, 6), "║ + ") << r;
+    press({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN});
+    EXPECT_EQ(host->row_text(2).substr(0, 6), "║ + ");
+    press({'l'});
   }
 }
 
