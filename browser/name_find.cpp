@@ -115,6 +115,8 @@ void go_back_to(const OutlinePlace& p) {
     w.first_visible = p.lists[i].first_visible;
     w.range_start = p.lists[i].range_start;
     w.range_end = p.lists[i].range_end;
+    // The screen may have changed size meanwhile.
+    fit_view(i);
   }
   current_window = p.focus;
 }

@@ -133,6 +133,28 @@ TEST_F(ResizeDialogTest, TheNameAndLinePromptsMoveToTheNewStatusRow) {
   EXPECT_TRUE(windows_consistent());
 }
 
+// Esc, or an empty field, after the screen got smaller: the place the find
+// began, each view fitted to the new height (its bar in view).
+TEST_F(ResizeDialogTest, TheNameFindGoesBackToAPlaceThatFits) {
+  open(build_index({{"One", {{"G", {"* A.C"}}}},
+                    {"Two", {{"G", {"* A.C"}}}},
+                    {"Three", {{"G", {"* A.C"}}}}}),
+       80, 25);
+  for (uint16_t back : {uint16_t(KEY_ESC), uint16_t(KEY_BACKSPACE)}) {
+    host->push_resize(80, 25);
+    key(KEY_F1);
+    key(KEY_END);  // Three: its row is the third of five
+    key(0x0013);   // Ctrl-S
+    key('o');      // One
+    host->push_resize(80, 10);
+    key(back);
+    if (back == KEY_BACKSPACE) key(KEY_ENTER);
+    run();
+    EXPECT_EQ(window_table[WIN_SECTIONS].cursor, 2);
+    EXPECT_TRUE(windows_consistent());
+  }
+}
+
 TEST_F(ResizeDialogTest, ARunningSearchGoesOnAtTheNewStatusRow) {
   std::vector<std::string> files;
   for (int i = 0; i < 20; ++i) {
