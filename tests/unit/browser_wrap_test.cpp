@@ -139,6 +139,13 @@ TEST_F(WrapTest, TabsCountTheColumnsTheyTake) {
   EXPECT_EQ(host->row_text(3), row(" " + std::string(7, ' ') + x8 + x8 + x8 + "x"));
   EXPECT_EQ(host->row_text(4), row(" " + std::string(7, ' ') + "x"));
   EXPECT_EQ(host->row_text(5), row(""));
+  // The sixth x (character 10, column 40) is the first of row 2, after the
+  // tab that begins it: the highlight in its cell.
+  find("x");
+  press({'n', 'n', 'n', 'n', 'n'});
+  ASSERT_EQ(search_col, 10);
+  EXPECT_EQ(row_dump(3),
+            dumped(3, " " + std::string(7, ' ') + x8 + x8 + x8 + "x", "1-9:17 10-10:1F 11-40:17"));
   // Without tabs: ten "x" and ten tab glyphs on one row.
   press({'t'});
   std::string glyphs;
