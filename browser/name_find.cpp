@@ -39,9 +39,30 @@ bool continuation(const Window& w, int32_t line) {
   return w.has_owner && w.owner != nullptr && w.owner[line] != -1;
 }
 
-// The head line of the entry that line is part of.
+// The line of parent p whose run holds child line c: the last one whose
+// run begins at or before it (a run before it may be empty).
+int32_t owner_line(const Window& p, int32_t c) {
+  int32_t lo = 0, hi = p.count - 1;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo + 1) / 2;
+    if (p.first_child[mid] <= c)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
+// The head line of the entry that line is part of. A description line
+// that opens a group's run belongs to a file line of a group before it (the
+// loader's most recent head line): it stands for itself, as the bar can
+// stand on it there.
 int32_t head_of(const Window& w, int32_t line) {
-  return continuation(w, line) ? w.owner[line] : line;
+  if (!continuation(w, line)) return line;
+  const int32_t head = w.owner[line];
+  const Window& groups = window_table[WIN_GROUPS];
+  if (groups.count > 0 && head < groups.first_child[owner_line(groups, line)]) return line;
+  return head;
 }
 
 // The entry the bar is on (the first line when the bar stands on none: an
@@ -61,20 +82,6 @@ int16_t parent_of(int16_t w) {
   for (int16_t p = 0; p < WINDOW_COUNT; ++p)
     if (window_table[p].child == w) return p;
   return WIN_NONE;
-}
-
-// The line of parent p whose run holds child line c: the last one whose
-// run begins at or before it (a run before it may be empty).
-int32_t owner_line(const Window& p, int32_t c) {
-  int32_t lo = 0, hi = p.count - 1;
-  while (lo < hi) {
-    const int32_t mid = lo + (hi - lo + 1) / 2;
-    if (p.first_child[mid] <= c)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  return lo;
 }
 
 // The view holds the bar: unchanged if it does within the range, else the

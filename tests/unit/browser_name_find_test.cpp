@@ -180,4 +180,19 @@ TEST_F(NameFindTest, TheLastNameAndOtherWindows) {
   EXPECT_EQ(current_window, WIN_VIEWER);
 }
 
+// A description line that opens a group's list belongs, by the loader's
+// rule, to the last file line of a group before it: found, it stands for
+// itself in its own group.
+TEST_F(NameFindTest, ADescriptionThatOpensAGroup) {
+  open(build_index(
+           {{"S", {{"A", {"* ONE.C   one"}}, {"B", {"   an orphan note", "* TWO.C   two"}}}}}),
+       80, 25);
+  ASSERT_EQ(window_table[WIN_FILES].owner[1], 0);
+  press({KEY_F3});
+  find("orphan", {KEY_ENTER});
+  EXPECT_EQ(bars(), "0 1 1 focus 2 [0,2) [1,3)");
+  find("one", {KEY_ENTER});
+  EXPECT_EQ(bars(), "0 0 0 focus 2 [0,2) [0,1)");
+}
+
 }  // namespace
