@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "browser/screen_clip.h"
+#include "browser/view_options.h"
 #include "screen/screen.h"
 
 uint8_t (*dialog_resized)() = nullptr;
@@ -117,6 +118,8 @@ int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t ma
                   const FieldHistory* history) {
   EditField f = edit_field(text, max_len);
   HistoryWalk walk{history, history != nullptr ? history->size() : 0, {}};
+  char entry[SCR_PRINT_MAX];  // the text to give back when Esc cancels
+  snprintf(entry, sizeof entry, "%s", text);
   for (;;) {
     draw_edit_field(f, col, row, attr);
     const uint16_t key = read_dialog_key();
@@ -126,6 +129,10 @@ int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t ma
       continue;
     }
     if (key == KEY_ENTER) return f.len;
+    if (key == KEY_ESC && view_options.esc_cancels) {
+      memcpy(text, entry, strlen(entry) + 1);
+      return EDIT_CANCELLED;
+    }
     if (history != nullptr && (key == KEY_UP || key == KEY_DOWN))
       walk_history(f, walk, key);
     else
@@ -165,6 +172,7 @@ uint8_t ask_yes_no(uint8_t col, uint8_t row, uint8_t attr, const char* question,
     if (key == 'Y' || key == 'y') return 1;
     if (key == 'N' || key == 'n') return 0;
     if (key == KEY_ENTER) return default_yes;
+    if (key == KEY_ESC && view_options.esc_cancels) return ANSWER_CANCELLED;
     if (key == KEY_RESIZE && dialog_resized != nullptr) {
       row = dialog_resized();
       draw = true;

@@ -10,6 +10,13 @@
 // field stays on its row.
 extern uint8_t (*dialog_resized)();
 
+// With --esc-cancels, Esc ends either dialog at once: edit_text gives
+// EDIT_CANCELLED with the text as it was on entry, ask_yes_no gives
+// ANSWER_CANCELLED. Without it Esc empties the field and the question
+// ignores it, as ever.
+constexpr int16_t EDIT_CANCELLED = -1;
+constexpr uint8_t ANSWER_CANCELLED = 2;
+
 // Texts given before, oldest first, that Up and Down in a field bring back.
 using FieldHistory = std::vector<std::string>;
 

@@ -13,6 +13,9 @@ struct ViewOptions {
   uint8_t line_numbers;  // the viewer shows a gutter of line numbers
   uint8_t quick_find;    // find asks only for the text; case from the text, any place
   uint8_t messages;      // a search says when it finds nothing; a hit is scrolled into view
+  uint8_t mouse;         // the terminal is asked for the mouse, and clicks and the wheel act
+  uint8_t esc_cancels;   // Esc leaves the find dialog and its questions, nothing searched
+  uint8_t hints;         // a key with no meaning tells where the help and the way out are
   uint8_t wrap;          // a long line takes as many viewer rows as it needs
   uint8_t remember;      // the find history is kept in a file from one run to the next
 };
@@ -31,5 +34,8 @@ struct OptionState {
 OptionState option_state(OptionField field);
 
 // Sets one reading option as the command line gave it: a value given is
-// kept; the option named without one takes its default.
+// kept; the option named without one takes its default. --today sets (or
+// with --no-, clears) each option it stands for.
 void set_reading_option(const ReadingSetting& setting);
+// Whether a reading option is on; --today when all it stands for are.
+bool reading_option_on(const OptionRow& row);
