@@ -66,9 +66,10 @@ void go_to_line_command() {
   dialog_resized = line_dialog_resized;
   clear_status_row();
   draw_line_label();
-  edit_text(FIND_FIELD_COL, status_row(), STATUS_ATTR, text, LINE_FIELD);
+  const int16_t len = edit_text(FIND_FIELD_COL, status_row(), STATUS_ATTR, text, LINE_FIELD);
   dialog_resized = nullptr;
   draw_status_bar();
+  if (len == EDIT_CANCELLED) return;
   const int64_t n = typed_line_number(text);
   if (n < 0) return;
   const int32_t line = viewer_line_of_file_line(n);

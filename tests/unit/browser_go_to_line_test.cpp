@@ -98,6 +98,13 @@ TEST_F(GoToLineTest, TheEndsAndPastThem) {
   host->push_key(KEY_ESC, KEY_HOLD);
   press({KEY_ENTER});
   EXPECT_EQ(top(), 1);
+  // With --esc-cancels Esc leaves the prompt at once.
+  view_options.esc_cancels = 1;
+  host->push_key(':', KEY_HOLD);
+  type("50");
+  press({KEY_ESC});
+  EXPECT_EQ(top(), 1);
+  EXPECT_EQ(host->row_text(13).substr(0, 9), " Brevadok");
 }
 
 // The prompt on the status row, the bar back after it.
