@@ -114,15 +114,18 @@ static void walk_history(EditField& f, HistoryWalk& walk, uint16_t key) {
   f.first_key = false;
 }
 
-int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
-                  const FieldHistory* history) {
+// The field; 'pending' (not 0) is its first key, read before it was drawn.
+static int16_t edit_loop(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
+                         bool first_key, uint16_t pending, const FieldHistory* history) {
   EditField f = edit_field(text, max_len);
+  f.first_key = first_key;
   HistoryWalk walk{history, history != nullptr ? history->size() : 0, {}};
   char entry[SCR_PRINT_MAX];  // the text to give back when Esc cancels
   snprintf(entry, sizeof entry, "%s", text);
   for (;;) {
     draw_edit_field(f, col, row, attr);
-    const uint16_t key = read_dialog_key();
+    const uint16_t key = pending != 0 ? pending : read_dialog_key();
+    pending = 0;
     if (key == KEY_RESIZE) {
       // Not a key the user pressed: the first-key rule still holds after it.
       if (dialog_resized != nullptr) row = dialog_resized();
@@ -138,6 +141,23 @@ int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t ma
     else
       edit_key(f, key);
   }
+}
+
+int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
+                  const FieldHistory* history) {
+  return edit_loop(col, row, attr, text, max_len, true, 0, history);
+}
+
+int16_t edit_text_after_message(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
+                                void (*before_field)(), const FieldHistory* history) {
+  uint16_t key = read_dialog_key();
+  if (key == KEY_RESIZE) {
+    // The message is gone with the old screen; the field comes back at once.
+    if (dialog_resized != nullptr) row = dialog_resized();
+    key = 0;
+  }
+  if (before_field != nullptr) before_field();
+  return edit_loop(col, row, attr, text, max_len, false, key, history);
 }
 
 static constexpr int ANSWERS = 8;  // " ? (Y/n)"

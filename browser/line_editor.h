@@ -26,6 +26,13 @@ using FieldHistory = std::vector<std::string>;
 // Down past the last the text that was being typed.
 int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
                   const FieldHistory* history = nullptr);
+// The field again after a message on its row (a pattern that does not
+// compile): the message stays until a key, before_field (if any) then
+// draws what goes with the field, and that key is the field's first, with
+// the first-key rule spent: a character is put into the old text, not in
+// its place.
+int16_t edit_text_after_message(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
+                                void (*before_field)(), const FieldHistory* history = nullptr);
 uint8_t ask_yes_no(uint8_t col, uint8_t row, uint8_t attr, const char* question,
                    uint8_t default_yes);
 

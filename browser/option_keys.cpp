@@ -45,6 +45,8 @@ void toggle_wrap() {
   fit_view(WIN_VIEWER);
 }
 
+void toggle_regex() { view_options.regex = !view_options.regex; }
+
 void say_option_state(const OptionRow& row) {
   const bool on = reading_option_on(row);
   const char* said = on ? row.said_on : row.said_off;

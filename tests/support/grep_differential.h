@@ -12,6 +12,7 @@ struct GrepDiffQuery {
   std::string text;
   bool ignore_case = false;
   bool whole_word = false;
+  bool regex = false;  // text is a pattern (--regex, --grep -E)
 };
 
 // files_lines as for search_differential; threads for the read-ahead of
