@@ -3,10 +3,10 @@
 
 #include "index/reading_rules.h"
 
-ViewOptions view_options = {0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0, 0, 0, 0};
+ViewOptions view_options = {0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 void reset_view_options() {
-  view_options = ViewOptions{0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0, 0, 0, 0};
+  view_options = ViewOptions{0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   whole_files = 0;
 }
 
@@ -21,6 +21,8 @@ OptionState option_state(OptionField field) {
     case FIELD_MOUSE: return {&view_options.mouse, nullptr};
     case FIELD_ESC_CANCELS: return {&view_options.esc_cancels, nullptr};
     case FIELD_HINTS: return {&view_options.hints, nullptr};
+    case FIELD_WRAP: return {&view_options.wrap, nullptr};
+    case FIELD_REMEMBER: return {&view_options.remember, nullptr};
     default: return {nullptr, nullptr};
   }
 }
