@@ -342,12 +342,14 @@ class RegexMatcher final : public Matcher {
   // With ^ and $ at each line's ends and no match that takes in a line
   // feed, a match in the bytes is one of a line's, and the leftmost (and of
   // those the longest) is the first line's first, as for the lines one by one.
-  bool find_in_lf_lines(const uint8_t* s, size_t len, size_t from, MatchSpan* m) const override {
-    if (!lf_ok_ || from > len) return false;
+  bool find_in_lf_lines(const uint8_t* s, size_t len, size_t from, size_t end,
+                        MatchSpan* m) const override {
+    if (!lf_ok_ || from > end || end > len) return false;
+    // The bytes after 'end' are the context of $ and \b there.
     const re2::StringPiece text(reinterpret_cast<const char*>(s), len);
     re2::StringPiece got;
     *m =
-        lf_lines().Match(text, from, len, RE2::UNANCHORED, &got, 1) ? span_of(s, got) : MatchSpan{};
+        lf_lines().Match(text, from, end, RE2::UNANCHORED, &got, 1) ? span_of(s, got) : MatchSpan{};
     return true;
   }
   RE2::ErrorCode error_code() const {

@@ -126,11 +126,12 @@ class Matcher {
   }
   // For a matcher that finds only in lines, given the bytes of several
   // lines with a line feed alone between them (no CR in them): the first
-  // match that begins at 'from' or after, placed in the bytes, exactly as
-  // find on each line in turn gives it, in *m; false when it has no such
-  // way, and the lines are then matched one by one.
+  // match that begins at 'from' or after and ends by 'end' (the end of a
+  // line, or len), placed in the bytes, exactly as find on each line in
+  // turn gives it, in *m; false when it has no such way, and the lines are
+  // then matched one by one.
   virtual bool find_in_lf_lines(const uint8_t* /*s*/, size_t /*len*/, size_t /*from*/,
-                                MatchSpan* /*m*/) const {
+                                size_t /*end*/, MatchSpan* /*m*/) const {
     return false;
   }
 
