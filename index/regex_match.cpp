@@ -7,6 +7,8 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -18,6 +20,10 @@ constexpr char CASE_FLAG[] = "not supported: the i flag (the search's case optio
 constexpr char NON_WORD[] = "[^0-9A-Za-z_]";
 // Filter atoms shorter than this are not worth looking for.
 constexpr int MIN_ATOM = 3;
+// Inside a file's bytes a shorter one still passes over most lines, if
+// there are few of them.
+constexpr int MIN_LINE_ATOM = 1;
+constexpr size_t MOST_LINE_REQUIRED = 3;
 // More required literals than this cost more to look for than they save.
 constexpr size_t MOST_REQUIRED = 16;
 
@@ -63,6 +69,10 @@ struct Rewrite {
   bool in_bytes;
   std::string out;
   std::string error;
+  // The pattern holds what tells a line's ends from the ends of the text
+  // (\A, \z), a byte that may be a line feed (\C), or flags: the bytes of
+  // many lines cannot stand for its lines.
+  bool lines_only = false;
 
   // \xHH or \x{H...} at p (after the x); -1 if it is not one (RE2 then says
   // what is wrong). Moves p past it.
@@ -94,6 +104,10 @@ struct Rewrite {
       error = BACK_REFERENCES;
     } else if (c == '<' || c == '>') {
       out += "\\b";
+    } else if (c == 'A' || c == 'z' || c == 'C') {
+      lines_only = true;
+      out += '\\';
+      out += c;
     } else if (c == 'x') {
       const char* at = p;
       const int v = hex_escape();
@@ -216,12 +230,18 @@ struct Rewrite {
   // are refused, since it folds Latin-1 letters too.
   void group_flags() {
     const char* q = p + 2;
-    while (q < end && *q != ':' && *q != ')' && *q != '-' && *q != '<' && *q != 'P') {
-      if (*q == 'i') error = CASE_FLAG;
+    if (q >= end || *q != ':') lines_only = true;
+    // The flags (and a group's name) are copied as they are: no text to
+    // fold.
+    const bool named = q < end && *q == 'P';
+    bool off = false;
+    while (q < end && *q != ':' && *q != ')' && !(named && *q == '>')) {
+      off = off || *q == '-';
+      if (*q == 'i' && !named && !off) error = CASE_FLAG;
       ++q;
     }
-    out += "(?";
-    p += 2;
+    out.append(p, size_t(q - p));
+    p = q;
   }
 
   void run() {
@@ -275,8 +295,9 @@ const char* error_text(RE2::ErrorCode code) {
   return "bad pattern";
 }
 
-RE2::Options options() {
+RE2::Options options(bool never_nl = false) {
   RE2::Options o;
+  o.set_never_nl(never_nl);
   o.set_encoding(RE2::Options::EncodingLatin1);
   o.set_longest_match(true);
   o.set_log_errors(false);
@@ -290,13 +311,19 @@ std::string or_end(const std::string& before, const std::string& rewritten) {
 
 class RegexMatcher final : public Matcher {
  public:
-  RegexMatcher(const std::string& rewritten, const std::string& in_bytes, bool whole_word)
+  RegexMatcher(const std::string& rewritten, const std::string& in_bytes, bool whole_word,
+               bool lf_lines)
       : whole_word_(whole_word),
         re_(rewritten, options()),
         head_(whole_word ? or_end("", rewritten) : "", options()),
         inner_(whole_word ? or_end(NON_WORD, rewritten) : "", options()),
-        lines_("(?m)" + in_bytes, options()) {
-    take_required(rewritten);
+        lines_("(?m)" + in_bytes, options()),
+        lines_ok_(lf_lines && lines_.ok()),
+        lf_pattern_(lf_lines && !whole_word ? "(?m)" + rewritten : ""),
+        lf_ok_(lf_lines && !whole_word && RE2(lf_pattern_, options(true)).ok()) {
+    take_required(rewritten, MIN_ATOM, MOST_REQUIRED, &literals_, &required_);
+    take_required(rewritten, MIN_LINE_ATOM, MOST_LINE_REQUIRED, &line_literals_, &line_required_);
+    if (!line_required_.known) line_required_ = required_;
   }
 
   bool ok() const { return re_.ok() && head_.ok() && inner_.ok(); }
@@ -306,11 +333,24 @@ class RegexMatcher final : public Matcher {
   // and more (one may run across a line end), so no line before that
   // place's holds a match.
   size_t lines_from(const uint8_t* s, size_t len, size_t from) const override {
-    if (!lines_.ok() || from > len) return from;
+    if (!lines_ok_ || from > len) return from;
     const re2::StringPiece text(reinterpret_cast<const char*>(s), len);
     re2::StringPiece got;
     if (!lines_.Match(text, from, len, RE2::UNANCHORED, &got, 1)) return SIZE_MAX;
     return size_t(reinterpret_cast<const uint8_t*>(got.data()) - s);
+  }
+  // With ^ and $ at each line's ends and no match that takes in a line
+  // feed, a match in the bytes is one of a line's, and the leftmost (and of
+  // those the longest) is the first line's first, as for the lines one by one.
+  bool find_in_lf_lines(const uint8_t* s, size_t len, size_t from, size_t end,
+                        MatchSpan* m) const override {
+    if (!lf_ok_ || from > end || end > len) return false;
+    // The bytes after 'end' are the context of $ and \b there.
+    const re2::StringPiece text(reinterpret_cast<const char*>(s), len);
+    re2::StringPiece got;
+    *m =
+        lf_lines().Match(text, from, end, RE2::UNANCHORED, &got, 1) ? span_of(s, got) : MatchSpan{};
+    return true;
   }
   RE2::ErrorCode error_code() const {
     return !re_.ok() ? re_.error_code() : !head_.ok() ? head_.error_code() : inner_.error_code();
@@ -348,10 +388,31 @@ class RegexMatcher final : public Matcher {
 
   size_t next_from(MatchSpan m) const override { return m.end > m.start ? m.end : m.start + 1; }
   MatchRequired required() const override { return required_; }
+  MatchRequired line_required() const override { return line_required_; }
   bool finds_in_bytes() const override { return false; }
   size_t longest_match() const override { return 0; }
 
  private:
+  // RE2 takes a lock of its own around each search, which the threads that
+  // share an object fight over when each search is short (a match on
+  // every few lines): each thread matches with a copy of its own, made on
+  // its first search, a few matchers' at a time.
+  const RE2& lf_lines() const {
+    struct Copy {
+      uint64_t owner = 0;
+      std::unique_ptr<RE2> re;
+    };
+    constexpr size_t COPIES = 4;
+    thread_local Copy copies[COPIES];
+    thread_local size_t next = 0;
+    for (Copy& c : copies)
+      if (c.owner == id_) return *c.re;
+    Copy& c = copies[next++ % COPIES];
+    c.re = std::make_unique<RE2>(lf_pattern_, options(true));
+    c.owner = id_;
+    return *c.re;
+  }
+
   static MatchSpan span_of(const uint8_t* s, re2::StringPiece g) {
     const size_t start = size_t(reinterpret_cast<const uint8_t*>(g.data()) - s);
     return {start, start + g.size()};
@@ -361,9 +422,10 @@ class RegexMatcher final : public Matcher {
   // filter's condition (an and-or of atoms) is false when every atom but
   // those of the set is there, and the set is made as small as that allows,
   // shortest atoms dropped first.
-  void take_required(const std::string& rewritten) {
+  void take_required(const std::string& rewritten, int min_atom, size_t most,
+                     std::vector<MatchText>* literals, MatchRequired* required) {
     if (!ok()) return;
-    re2::FilteredRE2 filter(MIN_ATOM);
+    re2::FilteredRE2 filter(min_atom);
     int id = 0;
     if (filter.Add(rewritten, options(), &id) != RE2::NoError) return;
     std::vector<std::string> atoms;
@@ -393,13 +455,13 @@ class RegexMatcher final : public Matcher {
       // looked for without regard to case, its first bytes standing for it.
       MatchText t;
       match_prepare(&t, atoms[i].data(), std::min(atoms[i].size(), sizeof t.text), true, false);
-      literals_.push_back(t);
+      literals->push_back(t);
     }
-    if (literals_.empty() || literals_.size() > MOST_REQUIRED) {
-      literals_.clear();
+    if (literals->empty() || literals->size() > most) {
+      literals->clear();
       return;
     }
-    required_ = {true, literals_.data(), literals_.size()};
+    *required = {true, literals->data(), literals->size()};
   }
 
   bool whole_word_;
@@ -408,8 +470,18 @@ class RegexMatcher final : public Matcher {
   RE2 head_;
   RE2 inner_;
   RE2 lines_;  // the bytes of many lines (lines_from)
+  bool lines_ok_;
+  // The bytes of lines ended by a line feed alone (find_in_lf_lines).
+  std::string lf_pattern_;
+  bool lf_ok_;
+  // Told apart from every other matcher of the run, for the copies below.
+  uint64_t id_ = next_id.fetch_add(1);
+  static inline std::atomic<uint64_t> next_id{1};
   std::vector<MatchText> literals_;
   MatchRequired required_;
+  // The same with shorter literals, for passing over lines (line_required).
+  std::vector<MatchText> line_literals_;
+  MatchRequired line_required_;
 };
 
 }  // namespace
@@ -425,12 +497,14 @@ std::unique_ptr<Matcher> make_regex_matcher(const std::vector<std::string>& patt
   // Each rewritten and compiled on its own, so that none can reach into
   // another once they stand side by side.
   std::string all, all_in_bytes;
+  bool lf_lines = true;
   for (size_t i = 0; i < patterns.size(); ++i) {
     const std::string& p = patterns[i];
     Rewrite w{p.data(), p.data() + p.size(), ignore_case, false, {}, {}};
     w.run();
     Rewrite b{p.data(), p.data() + p.size(), ignore_case, true, {}, {}};
     b.run();
+    lf_lines = lf_lines && !w.lines_only;
     all_in_bytes += (i == 0 ? "(?:" : "|(?:") + b.out + ")";
     if (w.error.empty()) {
       const RE2 alone(w.out, options());
@@ -443,7 +517,7 @@ std::unique_ptr<Matcher> make_regex_matcher(const std::vector<std::string>& patt
     all += (i == 0 ? "(?:" : "|(?:") + w.out + ")";
   }
   if (patterns.size() == 1) all = all.substr(3, all.size() - 4);
-  auto m = std::make_unique<RegexMatcher>(all, all_in_bytes, whole_word);
+  auto m = std::make_unique<RegexMatcher>(all, all_in_bytes, whole_word, lf_lines);
   if (!m->ok()) {
     *error = error_text(m->error_code());
     return nullptr;

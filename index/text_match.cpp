@@ -181,7 +181,11 @@ bool match_required_in(const MatchRequired& r, const uint8_t* s, size_t len, siz
 
 MatchSpan ByLinesMatcher::find(const uint8_t* s, size_t len, size_t from, size_t to) const {
   if (to > len + 1) to = len + 1;
-  const MatchRequired r = line_.required();
+  const MatchRequired r = line_.line_required();
+  // The bytes the literal passed over and those of the lines it was found
+  // in: while it passes over at least as many as are searched, each line
+  // it is in is searched alone.
+  size_t passed = 0, searched = 0;
   while (from < to && from <= len) {
     if (r.known) {
       // The next place of a literal every match holds: the lines before
@@ -195,8 +199,40 @@ MatchSpan ByLinesMatcher::find(const uint8_t* s, size_t len, size_t from, size_t
       }
       if (next == SIZE_MAX) return {};
       const void* feed = next > from ? memrchr(s + from, '\n', next - from) : nullptr;
-      if (feed != nullptr) from = size_t(static_cast<const uint8_t*>(feed) - s) + 1;
+      if (feed != nullptr) {
+        const size_t line = size_t(static_cast<const uint8_t*>(feed) - s) + 1;
+        passed += line - from;
+        from = line;
+      }
       if (from >= to) return {};
+    }
+    // Lines ended by a line feed alone may be matched all at once (with a
+    // literal every match holds, only the line it was found in: the next
+    // such line is found faster by the literal, unless it is on most
+    // lines, which would cost a search a line); the answer stands if no
+    // CR lies in the lines it rests on (those up to the match's, or all
+    // searched), else they go one by one. A CR at the end of the first
+    // line tells a file of CR LF, where that would be wasted; one just
+    // before 'from' is its line's, which the answer rests on too.
+    const void* first_feed = memchr(s + from, '\n', len - from);
+    const size_t first_stop =
+        first_feed != nullptr ? size_t(static_cast<const uint8_t*>(first_feed) - s) : len;
+    const size_t reach = r.known && passed >= searched ? first_stop : len;
+    searched += reach - from;
+    MatchSpan whole;
+    if (!(first_stop > from && s[first_stop - 1] == '\r') && !(from > 0 && s[from - 1] == '\r') &&
+        line_.find_in_lf_lines(s, len, from, reach, &whole)) {
+      size_t upto = reach;
+      if (whole.found()) {
+        const void* feed = memchr(s + whole.start, '\n', reach - whole.start);
+        if (feed != nullptr) upto = size_t(static_cast<const uint8_t*>(feed) - s);
+      }
+      if (memchr(s + from, '\r', upto - from) == nullptr) {
+        if (whole.found()) return whole.start < to ? whole : MatchSpan{};
+        if (reach == len) return {};
+        from = reach + 1;
+        continue;
+      }
     }
     // The matcher's own way past lines that cannot hold a match.
     const size_t next = line_.lines_from(s, len, from);

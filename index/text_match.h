@@ -103,6 +103,9 @@ class Matcher {
   virtual size_t next_from(MatchSpan m) const = 0;
   // What every match must contain (MatchRequired, above).
   virtual MatchRequired required() const = 0;
+  // The same for passing over the lines of bytes that do not hold it
+  // (ByLinesMatcher): shorter literals may be worth looking for there.
+  virtual MatchRequired line_required() const { return required(); }
   // True when matching a clean file's bytes (its stored lines with the line
   // feeds between them, each CR of a CR LF before its line feed) finds
   // exactly the matches of its stored lines, at the same places: no match
@@ -120,6 +123,16 @@ class Matcher {
   // SIZE_MAX if none does. 'from' itself, when nothing faster is known.
   virtual size_t lines_from(const uint8_t* /*s*/, size_t /*len*/, size_t from) const {
     return from;
+  }
+  // For a matcher that finds only in lines, given the bytes of several
+  // lines with a line feed alone between them (no CR in them): the first
+  // match that begins at 'from' or after and ends by 'end' (the end of a
+  // line, or len), placed in the bytes, exactly as find on each line in
+  // turn gives it, in *m; false when it has no such way, and the lines are
+  // then matched one by one.
+  virtual bool find_in_lf_lines(const uint8_t* /*s*/, size_t /*len*/, size_t /*from*/,
+                                size_t /*end*/, MatchSpan* /*m*/) const {
+    return false;
   }
 
   // The last match that begins before index 'before', of the matches that

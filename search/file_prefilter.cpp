@@ -151,7 +151,9 @@ PrefilterVerdict prefilter_feed(Prefilter* p, const KeptText& kept, const Matche
   // after the longest match there is known too (or there is none).
   const size_t known = sh.done ? sh.end : sh.scanned;
   const size_t reach = exact ? m.longest_match() : longest_required(required);
-  const size_t to = sh.done ? known : (known > reach ? known - reach : 0);
+  // A last line without its line feed may hold an empty match at its end.
+  const size_t last = known > 0 && data[known - 1] != '\n' ? known + 1 : known;
+  const size_t to = sh.done ? last : (known > reach ? known - reach : 0);
   if (to > p->searched) {
     if (exact) {
       if (m.find(data, known, p->searched, to).found()) return PREFILTER_MATCH;

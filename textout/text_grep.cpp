@@ -66,8 +66,10 @@ bool grep_clean(const Matcher& m, const KeptText& kept, const AheadFile& f, int1
   const size_t end = shape.end;
   size_t counted = 0;  // the line feeds before counted_to
   size_t counted_to = 0;
-  for (size_t from = 0; from < end;) {
-    const MatchSpan match = m.find(d, end, from, end);
+  // A last line without its line feed may hold an empty match at its end.
+  const size_t to = end > 0 && d[end - 1] != '\n' ? end + 1 : end;
+  for (size_t from = 0; from < to;) {
+    const MatchSpan match = m.find(d, end, from, to);
     if (!match.found()) break;
     const size_t p = match.start;
     counted += line_feeds(d, counted_to, p);

@@ -94,9 +94,10 @@ TEST(GrepDifferential, GeneratedCollections) {
 // (the pre-filter passes over files without it) and without.
 TEST(GrepDifferential, PatternsOnGeneratedCollections) {
   static const char* const patterns[] = {
-      "^int",     "(Foo|foo)[ _.]", "a+b?",    "[A-Z]+", "x1$",       "File[^\n]*trunc",
-      "\xC4\xE4", "print\\(y\\)",   "zq|aa",   "^$",     "b*",        "[^a-z ]+",
-      "(ab)+c?",  "F[o0]+",         "[0-9]|_", "t *$",   "a_b|print", "trunc[a-z]+ed",
+      "^int",          "(Foo|foo)[ _.]", "a+b?",    "[A-Z]+", "x1$",       "File[^\n]*trunc",
+      "\xC4\xE4",      "print\\(y\\)",   "zq|aa",   "^$",     "b*",        "[^a-z ]+",
+      "(ab)+c?",       "F[o0]+",         "[0-9]|_", "t *$",   "a_b|print", "trunc[a-z]+ed",
+      "[[:space:]]*$", "[^x]$",          "a[^b]+c",
   };
   long total = 0;
   for (unsigned seed = 1; seed <= 200; ++seed) {

@@ -219,6 +219,36 @@ TEST(RegexMatch, RequiresWhatEveryMatchContains) {
   }
 }
 
+// For passing over lines a single byte is worth looking for, as long as
+// there are few: every line without one of them holds no match.
+TEST(RegexMatch, RequiresShorterLiteralsOfTheLinesOfBytes) {
+  const auto line_known = [](const std::string& p) { return must_make(p)->line_required().known; };
+  EXPECT_FALSE(must_make("^\\s*}\\s*$")->required().known);
+  EXPECT_TRUE(line_known("^\\s*}\\s*$"));
+  EXPECT_TRUE(line_known("a\\s+b"));
+  EXPECT_TRUE(line_known("mov\\s+ah"));
+  EXPECT_FALSE(line_known("[0-9]{4,}"));  // too many to look for
+  EXPECT_FALSE(line_known("a*"));
+  std::mt19937 rng(5);
+  const std::string abc = "ab }\t{x";
+  for (const char* p : {"^\\s*}\\s*$", "a\\s+b", "(a|x)}", "b{2}x?"}) {
+    for (const bool ignore_case : {false, true}) {
+      const auto m = must_make(p, ignore_case);
+      const MatchRequired r = m->line_required();
+      ASSERT_TRUE(r.known) << p;
+      long passed_over = 0;
+      for (int round = 0; round < 5000; ++round) {
+        std::string s(rng() % 12, ' ');
+        for (char& ch : s) ch = abc[rng() % abc.size()];
+        if (match_required_in(r, bytes(s), s.size(), 0, s.size())) continue;
+        ++passed_over;
+        ASSERT_FALSE(m->find(bytes(s), s.size(), 0, s.size() + 1).found()) << p << " in " << s;
+      }
+      EXPECT_GT(passed_over, 0) << p;
+    }
+  }
+}
+
 // A line of a million bytes: RE2 runs in time linear in it whatever the
 // pattern, where a backtracking engine would not finish.
 TEST(RegexMatch, PathologicalPatternsEndOnLongLines) {
@@ -251,6 +281,71 @@ TEST(RegexMatch, QuotesALiteral) {
             (std::vector<std::pair<size_t, size_t>>{{2, 2 + text.size()}}));
   const auto folded = must_make(q, true);
   EXPECT_TRUE(folded->find(bytes(std::string("A.B*[C]\\D(E)|F\xE9")), text.size(), 0, 99).found());
+}
+
+}  // namespace
+
+namespace {
+
+// The matches of a clean file's bytes matched as lines (ByLinesMatcher, which
+// may match many lines of a line feed alone at once) against each line
+// matched on its own, CR dropped: patterns that could reach across a line
+// end (classes with the line feed or CR in them, \s, (?s)), that tell the
+// text's ends from a line's (\A, \z) or take any byte (\C), and a buffer
+// of LF lines with CR LF ones among them.
+TEST(RegexMatch, MatchesTheLinesOfBytesAsEachLineAlone) {
+  static const char* const patterns[] = {
+      "a\\s+b", "[^x]$", "b[^x]", "\\B$",         "\\s*$",    "^\\s*}\\s*$", "^$",
+      "x*",     "\\Ab",  "a\\z",  "\\Cb",         "(?s)a.b",  "(?m)^a",      "a|^b",
+      "[^a]+",  "}\\s*", "\\bb",  "[[:space:]]a", "(?-m)^b$", "a\\x0Db",
+  };
+  const std::string abc = "ab x}\t";
+  std::mt19937 rng(2027);
+  for (const char* pattern : patterns) {
+    for (const bool ignore_case : {false, true}) {
+      for (const bool whole_word : {false, true}) {
+        const auto m = must_make(pattern, ignore_case, whole_word);
+        ASSERT_NE(m, nullptr);
+        const ByLinesMatcher by_lines(*m);
+        for (int round = 0; round < 200; ++round) {
+          // Lines of LF alone, or of CR LF now and then (none, some, all).
+          const unsigned cr_every = rng() % 3 == 0 ? 0 : 1 + rng() % 3;
+          std::string s;
+          std::vector<size_t> starts = {0};
+          for (unsigned n = rng() % 6, i = 0; i < n; ++i) {
+            for (unsigned k = rng() % 6; k > 0; --k) s += abc[rng() % abc.size()];
+            if (cr_every != 0 && rng() % cr_every == 0) s += '\r';
+            s += '\n';
+            starts.push_back(s.size());
+          }
+          for (unsigned k = rng() % 3; k > 0; --k) s += abc[rng() % abc.size()];
+          std::vector<std::pair<size_t, size_t>> want, got;
+          for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t at = starts[i];
+            size_t stop = i + 1 < starts.size() ? starts[i + 1] - 1 : s.size();
+            if (stop > at && s[stop - 1] == '\r') --stop;
+            const std::string line = s.substr(at, stop - at);
+            for (size_t from = 0; from <= line.size();) {
+              const MatchSpan f = m->find(bytes(line), line.size(), from, line.size() + 1);
+              if (!f.found()) break;
+              want.emplace_back(at + f.start, at + f.end);
+              from = m->next_from(f);
+            }
+          }
+          for (size_t from = 0; from <= s.size();) {
+            const MatchSpan f = by_lines.find(bytes(s), s.size(), from, s.size() + 1);
+            if (!f.found()) break;
+            got.emplace_back(f.start, f.end);
+            from = by_lines.next_from(f);
+          }
+          std::string shown;
+          for (const char c : s) shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+          ASSERT_EQ(got, want) << pattern << " in [" << shown << "] case " << ignore_case
+                               << " word " << whole_word;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

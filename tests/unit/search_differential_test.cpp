@@ -305,9 +305,10 @@ TEST(SearchDifferential, WholeFilesOnGeneratedCollections) {
 // NUL, which a file read whole keeps: [^\n] stands for it.)
 TEST(SearchDifferential, PatternsOnGeneratedCollections) {
   static const char* const patterns[] = {
-      "^int",     "(Foo|foo)[ _.]", "a+b?",   "[A-Z]+",  "x1$",     "File[^\n]*trunc",
-      "\xC4\xE4", "print\\(y\\)",   "zq|aa",  "^$",      "b*",      "[^a-z ]+",
-      "^[^\n]*$", "(ab)+c?",        "F[o0]+", "[0-9]|_", "^\\*{3}", "t *$",
+      "^int",          "(Foo|foo)[ _.]", "a+b?",    "[A-Z]+",  "x1$",     "File[^\n]*trunc",
+      "\xC4\xE4",      "print\\(y\\)",   "zq|aa",   "^$",      "b*",      "[^a-z ]+",
+      "^[^\n]*$",      "(ab)+c?",        "F[o0]+",  "[0-9]|_", "^\\*{3}", "t *$",
+      "[[:space:]]*$", "[^x]$",          "a[^b]+c",
   };
   DiffStats total;
   for (unsigned seed = 1; seed <= 200; ++seed) {
@@ -354,6 +355,9 @@ TEST(SearchDifferential, PatternsOnReadingRules) {
       {"the truncated marker", many_lines(4095, "aa"), "^\\*+ File", true},
       {"empty lines", "a\n\nb\n", "^$", true},
       {"no empty line", "a\nb\n", "^$", false},
+      {"lines of LF alone, then a CR LF: no CR in the line", "x\nab\r\ncd\n", "b[^x]", false},
+      {"lines of LF alone, then a CR LF: $ before the CR", "x\nab\r\ncd\n", "b$", true},
+      {"no class across a line feed", "a \n b\n", "a[^x]+b", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
