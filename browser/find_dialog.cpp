@@ -1,4 +1,5 @@
 // The find dialog on the status row, and the find (F) and next (N) commands.
+#include "browser/hit_list.h"
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"
 #include "browser/screen_resize.h"
@@ -58,9 +59,7 @@ void find_dialog() {
   }
 }
 
-// After a search: the viewer shows the match, or the status row says there
-// is none (--messages).
-static void show_search_result() {
+void show_search_result() {
   if (!match_found) {
     // Only a search that reached the end of the collection (not one stopped
     // with Esc) has found nothing.
@@ -86,17 +85,20 @@ static void show_search_result() {
 void find_command() {
   window_table[current_window].hoffset = 0;
   find_dialog();
+  hit_walk_end();
   match_seen = 0;
   next_command();
 }
 
 void next_command() {
+  if (hit_walk_step(1)) return;
   if (find_len <= 0) return;
   search_next();
   show_search_result();
 }
 
 void prev_command() {
+  if (hit_walk_step(-1)) return;
   if (find_len <= 0) return;
   search_prev();
   show_search_result();

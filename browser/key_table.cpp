@@ -2,6 +2,7 @@
 #include "browser/key_table.h"
 
 #include "browser/hand_out.h"
+#include "browser/hit_list.h"
 #include "browser/navigation.h"
 #include "browser/option_keys.h"
 #include "browser/search.h"
@@ -39,6 +40,7 @@ const FieldCommand key_table[] = {
     {FIELD_QUICK_FIND, toggle_quick_find},
     {FIELD_MESSAGES, toggle_messages},
     {RUN_HAND_OUT, hand_out_command},
+    {RUN_HIT_LIST, hit_list_command},
 };
 
 std::vector<KeyCommand> keys_of(bool options_only) {

@@ -15,8 +15,10 @@
 // read on a real window.
 int16_t viewer_return = WIN_FILES;
 int16_t notes_return = WIN_SECTIONS;
+bool quit_requested = false;
 
 void main_loop() {
+  quit_requested = false;
   for (;;) {
     follow_screen_size();
     sync_views();
@@ -35,5 +37,6 @@ void main_loop() {
       continue;
     }
     dispatch_input(in, keys.data(), keys.size());
+    if (quit_requested) return;
   }
 }

@@ -1,6 +1,7 @@
 // The browsing commands: moving the selection or the view, focus changes.
 #include "browser/navigation.h"
 
+#include "browser/hit_list.h"
 #include "browser/main_loop.h"
 #include "browser/viewer_row.h"
 #include "index/viewer_loader.h"
@@ -196,7 +197,14 @@ void go_back() {
   switch (current_window) {
     case WIN_GROUPS: to = WIN_SECTIONS; break;
     case WIN_FILES: to = WIN_GROUPS; break;
-    case WIN_VIEWER: to = viewer_return; break;
+    case WIN_VIEWER:
+      if (viewer_return == WIN_HIT_LIST) {
+        leave(WIN_VIEWER);
+        reopen_hit_list();
+        return;
+      }
+      to = viewer_return;
+      break;
     case WIN_NOTES: to = notes_return; break;
     default: return;
   }

@@ -1,6 +1,7 @@
 // One entry that puts every layer's state back to its start.
 #include "browser/program_state.h"
 
+#include "browser/hit_list.h"
 #include "browser/input_dispatch.h"
 #include "browser/layout.h"
 #include "browser/line_editor.h"
@@ -18,6 +19,8 @@ void reset_program_state() {
   dialog_resized = nullptr;
   current_input = Input{};
   viewer_return = WIN_FILES;
+  quit_requested = false;
+  reset_hit_list();
   notes_return = WIN_SECTIONS;
   screen_cols = 0;
   screen_rows = 0;
