@@ -318,6 +318,7 @@ class HelpTest : public BrowserTest {
             " F             find",
             " N             next match",
             " P             previous match",
+            " &             the hit list",
             " ?             this help",
             " Alt-X F10     quit",
             "",
@@ -361,25 +362,25 @@ TEST_F(HelpTest, At40x25) {
             "     1-40:17\n"
             " 13 |║  P             previous match        ║|\n"
             "     1-40:17\n"
-            " 14 |║  ?             this help             ║|\n"
+            " 14 |║  &             the hit list          ║|\n"
             "     1-40:17\n"
-            " 15 |║  Alt-X F10     quit                  ║|\n"
+            " 15 |║  ?             this help             ║|\n"
             "     1-40:17\n"
-            " 16 |║                                      ║|\n"
+            " 16 |║  Alt-X F10     quit                  ║|\n"
             "     1-40:17\n"
-            " 17 |║ Options (key, state)                 ║|\n"
+            " 17 |║                                      ║|\n"
+            "     1-40:17\n"
+            " 18 |║ Options (key, state)                 ║|\n"
             "     1-2:17 3-22:1E 23-40:17\n"
-            " 18 |║  T  --tabs=8          off            ║|\n"
+            " 19 |║  T  --tabs=8          off            ║|\n"
             "     1-40:17\n"
-            " 19 |║  L  --line-numbers    off            ║|\n"
+            " 20 |║  L  --line-numbers    off            ║|\n"
             "     1-40:17\n"
-            " 20 |║  W  --whole-files     off            ║|\n"
+            " 21 |║  W  --whole-files     off            ║|\n"
             "     1-40:17\n"
-            " 21 |║  Q  --quick-find      off            ║|\n"
+            " 22 |║  Q  --quick-find      off            ║|\n"
             "     1-40:17\n"
-            " 22 |║  M  --messages        off            ║|\n"
-            "     1-40:17\n"
-            " 23 |║                                      ║|\n"
+            " 23 |║  M  --messages        off            ║|\n"
             "     1-40:17\n"
             " 24 |╚══════════════════════════════════════╝|\n"
             "     1-40:17\n"
@@ -419,8 +420,8 @@ TEST_F(HelpTest, EscReturnsAndTogglesShow) {
     EXPECT_EQ(host->dump(), before);
   }
   press({'?', 't', 'T', 'l'});
-  EXPECT_EQ(host->row_text(18), row40(" T  --tabs=8          off"));
-  EXPECT_EQ(host->row_text(19), row40(" L  --line-numbers    on"));
+  EXPECT_EQ(host->row_text(19), row40(" T  --tabs=8          off"));
+  EXPECT_EQ(host->row_text(20), row40(" L  --line-numbers    on"));
   press({'?', KEY_ESC});
   EXPECT_TRUE(view_options.line_numbers);
   EXPECT_EQ(current_window, WIN_VIEWER);
@@ -431,9 +432,9 @@ TEST_F(HelpTest, ScrollsOnALowScreen) {
   open(collection, 40, 13);
   press({'?', KEY_END});
   EXPECT_EQ(host->row_text(11), row40(" M  --messages        off"));
-  // Two down, a page (to the last full page: 21 lines, 10 rows), one up.
+  // Two down, a page (to the last full page: 22 lines, 10 rows), one up.
   press({'?', KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_UP});
-  EXPECT_EQ(host->row_text(2), row40(" N             next match"));
+  EXPECT_EQ(host->row_text(2), row40(" P             previous match"));
 }
 
 // F10 quits as Alt-X does, also from the help.
