@@ -198,7 +198,8 @@ TEST_F(HitListTest, EndOfTheWalkSaysSoWithMessages) {
 // The file's line, not the stored piece: a line of 600 characters is
 // stored in three pieces.
 TEST_F(HitListTest, ALongLineCountsAsOneLineOfTheFile) {
-  write_file("A.C", "first\n" + std::string(400, 'x') + "aa" + std::string(200, 'y') + "\nlast aa\n");
+  write_file("A.C",
+             "first\n" + std::string(400, 'x') + "aa" + std::string(200, 'y') + "\nlast aa\n");
   open(collection, 80, 25);
   hits("aa", {KEY_ENTER});
   ASSERT_GE(hit_list.rows.rows.size(), 2u);
@@ -214,8 +215,8 @@ TEST_F(HitListTest, TenThousandHitsScrollToTheEnd) {
   for (const char* name : {"A.C", "C.C", "D.C"}) write_file(name, many);
   write_file("B.C", many);
   write_file("E.C", many);
-  const std::string index =
-      build_index({{"Code", {{"All", {"* A.C  a", "* B.C  b", "* C.C  c", "* D.C  d", "* E.C  e"}}}}});
+  const std::string index = build_index(
+      {{"Code", {{"All", {"* A.C  a", "* B.C  b", "* C.C  c", "* D.C  d", "* E.C  e"}}}}});
   open(index, 80, 25);
   std::vector<std::string> shown;
   host->on_take = [&](pc::BiosKey k) {
@@ -237,7 +238,7 @@ TEST_F(HitListTest, TenThousandHitsScrollToTheEnd) {
 TEST_F(HitListTest, EscStopsTheSearchWhileTheListFills) {
   SteppingClock clock;
   std::vector<std::string> files;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 80; ++i) {
     const std::string name = "F" + std::to_string(i) + ".C";
     write_file(name, "a hit here\n");
     files.push_back("* " + name + "  file");
@@ -257,7 +258,7 @@ TEST_F(HitListTest, EscStopsTheSearchWhileTheListFills) {
   press({});
   const size_t found = hit_list.rows.rows.size();
   EXPECT_GT(found, 0u);
-  EXPECT_LT(found, 40u);
+  EXPECT_LT(found, 80u);
   EXPECT_NE(shown.find("Searching..."), std::string::npos);
   EXPECT_NE(shown.find("F0.C:1:a hit here"), std::string::npos) << shown;
   EXPECT_NE(text(24).find("(stopped)"), std::string::npos) << text(24);

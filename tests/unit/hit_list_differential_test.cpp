@@ -87,8 +87,7 @@ class HitListDifferential : public BrowserTest {
       for (size_t r = 0; r < hit_list.rows.rows.size(); ++r) {
         shown += hit_row_text(hit_list.rows, r) + "\n";
         const HitRow& h = hit_list.rows.rows[r];
-        rows.push_back({h.file, h.piece, h.line,
-                        hit_list.rows.texts.substr(h.text_at, h.length)});
+        rows.push_back({h.file, h.piece, h.line, hit_list.rows.texts.substr(h.text_at, h.length)});
       }
       *total += long(rows.size());
       const std::string what = "query " + std::to_string(i) + " [" + q.text + "]";
