@@ -65,6 +65,17 @@ void reading_mistake(CommandLine* line, const char* arg, const std::string& why,
                             : std::string("option ") + arg + where + " " + why;
 }
 
+// A reading option among a command's arguments, added to the line; a bad
+// one makes the line a mistake.
+Taken take_reading_into(const char* arg, int argument, CommandLine* line) {
+  ReadingSetting s;
+  std::string why;
+  const Taken t = take_reading(arg, argument, &s, &why);
+  if (t == Taken::YES) line->reading.push_back(s);
+  if (t == Taken::BAD) reading_mistake(line, arg, why, "");
+  return t;
+}
+
 // The words of BREVADOK, split at blanks; each must be a reading option
 // that may stand there.
 bool take_environment(const char* env, CommandLine* line) {
@@ -93,8 +104,8 @@ bool take_environment(const char* env, CommandLine* line) {
 // text command, "--".
 bool ends_leading(const char* arg) {
   const OptionRow* r = named_row(arg);
-  return r != nullptr &&
-         (r->kind == OPTION_PROGRAM || r->kind == OPTION_COMMAND || r->kind == OPTION_END);
+  return r != nullptr && (r->kind == OPTION_PROGRAM || r->kind == OPTION_COMMAND ||
+                          r->kind == OPTION_BROWSE || r->kind == OPTION_END);
 }
 
 TextCommandKind kind_of(const OptionRow& command) {
@@ -103,6 +114,13 @@ TextCommandKind kind_of(const OptionRow& command) {
     case FIELD_CAT: return TEXT_CAT;
     case FIELD_LIST: return TEXT_LIST;
     case FIELD_CHECK: return TEXT_CHECK;
+    case FIELD_DEF: return TEXT_DEF;
+    case FIELD_REFS: return TEXT_REFS;
+    case FIELD_CALLERS: return TEXT_CALLERS;
+    case FIELD_CALLEES: return TEXT_CALLEES;
+    case FIELD_INCLUDERS: return TEXT_INCLUDERS;
+    case FIELD_TAGS: return TEXT_TAGS;
+    case FIELD_MAKE_INDEX: return TEXT_MAKE_INDEX;
     default: return TEXT_NONE;
   }
 }
@@ -121,7 +139,7 @@ const ColorWord color_words[] = {
 
 // The flag rows an argument names: "--name[=value]", or "-iw" for several
 // one-letter ones. The commands that take them all, or 0 if it names none.
-uint8_t flag_rows(const char* arg, std::vector<const OptionRow*>* rows, const char** value) {
+uint16_t flag_rows(const char* arg, std::vector<const OptionRow*>* rows, const char** value) {
   rows->clear();
   *value = nullptr;
   if (arg[0] != '-' || arg[1] == '\0') return 0;
@@ -136,7 +154,7 @@ uint8_t flag_rows(const char* arg, std::vector<const OptionRow*>* rows, const ch
     rows->push_back(r);
     return r->commands;
   }
-  uint8_t commands = 0xFF;
+  uint16_t commands = 0xFFFF;
   for (const char* p = arg + 1; *p != '\0'; ++p) {
     const char one[3] = {'-', *p, '\0'};
     const OptionRow* r = named_row(one);
@@ -167,6 +185,19 @@ bool set_flag(const OptionRow& row, const char* value, TextArgs* a) {
   }
 }
 
+// What a command's first operand is, for its usage error.
+const char* operand_needed(TextCommandKind kind) {
+  switch (kind) {
+    case TEXT_GREP: return " needs the TEXT to find";
+    case TEXT_INCLUDERS: return " needs the NAME of the included FILE";
+    case TEXT_DEF:
+    case TEXT_REFS:
+    case TEXT_CALLERS:
+    case TEXT_CALLEES: return " needs the NAME to look for";
+    default: return " needs the NAME of a file";
+  }
+}
+
 // The text command among argv[start..] (before a "--"), its options and
 // operands.
 void parse_text_command(int argc, const char* const* argv, int start, const OptionRow& command,
@@ -188,19 +219,11 @@ void parse_text_command(int argc, const char* const* argv, int start, const Opti
       continue;
     }
     if (named != nullptr && named->kind == OPTION_COMMAND) continue;
-    ReadingSetting s;
-    std::string why;
-    const Taken t = take_reading(arg, i, &s, &why);
-    if (t == Taken::YES) {
-      line->reading.push_back(s);
-      continue;
-    }
-    if (t == Taken::BAD) {
-      reading_mistake(line, arg, why, "");
-      return;
-    }
+    const Taken t = take_reading_into(arg, i, line);
+    if (t == Taken::YES) continue;
+    if (t == Taken::BAD) return;
     const char* value = nullptr;
-    const uint8_t owners = flag_rows(arg, &rows, &value);
+    const uint16_t owners = flag_rows(arg, &rows, &value);
     if ((owners & command.commands) != 0) {
       for (const OptionRow* r : rows) {
         if (set_flag(*r, value, &a)) continue;
@@ -218,7 +241,7 @@ void parse_text_command(int argc, const char* const* argv, int start, const Opti
     line->form = FORM_ERROR;
     if (owners != 0) {
       const OptionRow* owner = nullptr;
-      for (uint8_t bit = 1; owner == nullptr && bit != 0; bit = uint8_t(bit << 1))
+      for (uint16_t bit = 1; owner == nullptr && bit != 0; bit = uint16_t(bit << 1))
         if ((owners & bit) != 0) owner = command_row(bit);
       line->error = std::string(arg) + ": an option of " + owner->name + ", not of " + command.name;
     } else {
@@ -229,8 +252,7 @@ void parse_text_command(int argc, const char* const* argv, int start, const Opti
   const size_t n = operands.size();
   line->form = FORM_ERROR;
   if (n < command.min_operands) {
-    line->error = std::string(command.name) +
-                  (a.kind == TEXT_GREP ? " needs the TEXT to find" : " needs the NAME of a file");
+    line->error = std::string(command.name) + operand_needed(a.kind);
     return;
   }
   if (n > command.max_operands) {
@@ -240,7 +262,39 @@ void parse_text_command(int argc, const char* const* argv, int start, const Opti
   line->form = FORM_TEXT;
   size_t next = 0;
   if (command.min_operands == 1) a.operand = operands[next++];
-  if (next < n) a.collection = operands[next];
+  if (next < n) {
+    a.collection = operands[next];
+    a.collection_named = true;
+  }
+}
+
+// --view FILE, reading options about it: the file, and its folder as the
+// collection.
+void parse_view(int argc, const char* const* argv, int start, const OptionRow& form,
+                CommandLine* line) {
+  std::vector<const char*> operands;
+  bool options_end = false;
+  for (int i = start; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!options_end && strcmp(arg, "--") == 0) {
+      options_end = true;
+      continue;
+    }
+    const Taken t = options_end ? Taken::NOT_MINE : take_reading_into(arg, i, line);
+    if (t == Taken::YES) continue;
+    if (t == Taken::BAD) return;
+    operands.push_back(arg);
+  }
+  if (operands.size() != form.max_operands) {
+    line->form = FORM_ERROR;
+    line->error = std::string(form.name) + " needs the name of one " + form.operands;
+    return;
+  }
+  line->view = operands[0];
+  const char* slash = strrchr(operands[0], '/');
+  line->index = slash == nullptr       ? std::string(".")
+                : slash == operands[0] ? std::string("/")
+                                       : std::string(operands[0], size_t(slash - operands[0]));
 }
 
 // An argument that begins with '-' and is neither an option nor a file.
@@ -293,6 +347,13 @@ CommandLine parse_command_line(int argc, const char* const* argv, const char* en
   if (command != nullptr) {
     parse_text_command(argc, argv, i, *command, &line);
     return line;
+  }
+  if (i < argc) {
+    const OptionRow* form = named_row(argv[i]);
+    if (form != nullptr && form->kind == OPTION_BROWSE) {
+      parse_view(argc, argv, i + 1, *form, &line);
+      return line;
+    }
   }
 
   const int rest = argc - i;
