@@ -49,8 +49,16 @@ void find_dialog() {
     whole_word =
         ask_yes_no(STATUS_TEXT_COL, status_row(), STATUS_ATTR, "Whole word search", whole_word);
   }
+  if (find_len > 0 && view_options.scope) {
+    static const char* const places[] = {"All", "Section", "Group", "File"};
+    clear_status_row();
+    search_scope = ask_choice(STATUS_TEXT_COL, status_row(), STATUS_ATTR,
+                              "Search in: All / Section / Group / File", places, 4, search_scope);
+  }
   dialog_resized = nullptr;
   draw_status_bar();
+  set_search_scope(view_options.scope ? search_scope : uint8_t(SCOPE_ALL),
+                   current_window == WIN_VIEWER ? viewer_file : int16_t(-1));
   if (current_window == WIN_VIEWER) {
     search_file = viewer_file;
     search_line = window_table[WIN_VIEWER].first_visible;

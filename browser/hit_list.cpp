@@ -41,6 +41,7 @@ struct ListQuery {
   int16_t len = 0;
   uint8_t case_sensitive = 1;
   uint8_t whole_word = 0;
+  std::string where;  // its scope in words, when not the whole collection
 };
 ListQuery query;
 
@@ -58,6 +59,21 @@ struct Fill {
 Fill fill;
 constexpr int64_t FIRST_SCREEN_NS = 50'000'000;
 
+// Where the list's search ran, when not in the whole collection.
+std::string scope_words() {
+  switch (search_scope) {
+    case SCOPE_SECTION: return "; in section " + std::to_string(scope_place + 1);
+    case SCOPE_GROUP: return "; in group " + std::to_string(scope_place + 1);
+    case SCOPE_FILE: {
+      if (scope_first >= scope_end) return "; in no file";
+      char name[13];
+      file_line_name(scope_first, name);
+      return std::string("; in ") + name;
+    }
+    default: return "";
+  }
+}
+
 std::string plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -71,6 +87,7 @@ std::string footer(bool running) {
   if (fill.esc) s += " (stopped)";
   s += query.case_sensitive ? "; case sensitive" : "; any case";
   if (query.whole_word) s += ", whole words";
+  s += query.where;
   if (running) s += "; Esc stops";
   return s;
 }
@@ -150,6 +167,8 @@ void fill_list() {
   q.whole_word = query.whole_word;
   q.threads = search_threads;
   q.poll = poll;
+  q.first_file = scope_first;
+  q.end_file = scope_end;
   grep_collection(q, record, take, nullptr);
 
   scr_mt_kind = saved_kind;
@@ -164,7 +183,7 @@ void open_hit(int32_t i) {
   walking = true;
   walk_at = hit_list.cursor = i;
   hit_window_fit(&hit_list);
-  memcpy(find_text, query.text, sizeof find_text);
+  memcpy(find_text, query.text, sizeof query.text);
   find_len = query.len;
   case_sensitive = query.case_sensitive;
   whole_word = query.whole_word;
@@ -250,6 +269,7 @@ void hit_list_command() {
   query.len = find_len;
   query.case_sensitive = case_sensitive;
   query.whole_word = whole_word;
+  query.where = scope_words();
   fill_list();
   show_list();
 }

@@ -39,6 +39,7 @@ const FieldCommand key_table[] = {
     {FIELD_WHOLE_FILES, toggle_whole_files},
     {FIELD_QUICK_FIND, toggle_quick_find},
     {FIELD_MESSAGES, toggle_messages},
+    {FIELD_SCOPE, toggle_scope},
     {RUN_HAND_OUT, hand_out_command},
     {RUN_HIT_LIST, hit_list_command},
 };

@@ -9,5 +9,10 @@
 extern uint8_t (*dialog_resized)();
 
 int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len);
+// A question with several answers, each chosen by the first letter of its
+// word (either case) or Enter for the default: the index of the answer.
+// Shown as "QUESTION ? (A/s/g/f)", the default's letter in capitals.
+uint8_t ask_choice(uint8_t col, uint8_t row, uint8_t attr, const char* question,
+                   const char* const* answers, uint8_t count, uint8_t chosen);
 uint8_t ask_yes_no(uint8_t col, uint8_t row, uint8_t attr, const char* question,
                    uint8_t default_yes);

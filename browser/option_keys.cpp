@@ -34,3 +34,4 @@ void toggle_whole_files() {
 void toggle_quick_find() { view_options.quick_find = !view_options.quick_find; }
 
 void toggle_messages() { view_options.messages = !view_options.messages; }
+void toggle_scope() { view_options.scope = !view_options.scope; }

@@ -7,3 +7,4 @@ void toggle_line_numbers();
 void toggle_whole_files();
 void toggle_quick_find();
 void toggle_messages();
+void toggle_scope();

@@ -42,6 +42,7 @@ struct TextArgs {
   bool no_messages = false;
   ColorWhen color = COLOR_NEVER;
   bool raw = false;                        // --cat --raw
+  std::string scope;                       // --grep --scope=WHERE: section:N, group:N, file:NAME
   std::string operand;                     // --grep's TEXT, --cat's NAME, --def's NAME...
   std::string collection = DEFAULT_INDEX;  // COLL (--make-index: TREE)
   bool collection_named = false;           // COLL was given
@@ -52,8 +53,9 @@ struct TextArgs {
 struct ReadingSetting {
   const OptionRow* row;
   bool on;
-  int value;     // -1: none given
-  int argument;  // where it stood: 0 for BREVADOK, else its index in argv
+  int value;                   // -1: none given
+  int argument;                // where it stood: 0 for BREVADOK, else its index in argv
+  const char* text = nullptr;  // --scope=WHERE: the WHERE, for --grep only
 };
 
 enum CommandForm {

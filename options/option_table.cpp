@@ -70,6 +70,8 @@ const OptionRow option_table[] = {
             "find asks only for the text (capitals: case counts)"),
     reading("--messages", VALUE_NONE, nullptr, 'M', "M", FIELD_MESSAGES,
             "say when a search finds nothing; scroll a hit into view"),
+    reading("--scope", VALUE_OPTIONAL, "WHERE", 'O', "O", FIELD_SCOPE,
+            "find asks where: all, section, group, file (--grep: WHERE)"),
     reading("--follow", VALUE_NONE, nullptr, 0, nullptr, FIELD_FOLLOW,
             "the outline's bars follow a hit's file; Esc from it to Files"),
 
@@ -162,7 +164,6 @@ const OptionRow option_table[] = {
     reserved(':', ":", "go to a line"),
     reserved('G', "G", "go to a line"),
     reserved('S', "S", "wrap long lines"),
-    reserved('O', "O", "the search's scope"),
     reserved(KEY_TAB, "Tab", "the next word"),
     reserved(KEY_SHIFT_TAB, "Shift-Tab", "the word before"),
     reserved(KEY_CTRL_BRACKET, "Ctrl-]", "the definition"),

@@ -149,13 +149,16 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
   const int threads = query.threads >= 0 ? query.threads : read_ahead_default_threads();
   const GrepWork on_worker{matcher.get(), &kept, found, context};
   const AheadWork work{grep_on_worker, release_made, &on_worker};
-  read_ahead_start(*matcher, kept, names.get(), 0, files, threads, true, &work);
+  const int16_t first = query.first_file < 0 ? int16_t(0) : query.first_file;
+  const int16_t end = query.end_file < 0 || query.end_file > files ? files : query.end_file;
+  if (first >= end) return 0;
+  read_ahead_start(*matcher, kept, names.get(), first, end, threads, true, &work);
 
   long lines = 0;
   const Window& viewer = window_table[WIN_VIEWER];
   bool stop = false;
   const int64_t wait = query.poll != nullptr ? 1'000'000 : 1'000'000'000;
-  for (int16_t k = 0; k < files && !stop; ++k) {
+  for (int16_t k = first; k < end && !stop; ++k) {
     if (query.poll != nullptr && !query.poll(context)) break;
     AheadFile f;
     while (!read_ahead_take(k, &f, monotonic_ns() + wait) && !stop)

@@ -327,7 +327,8 @@ class HelpTest : public BrowserTest {
             " L  --line-numbers    off",
             " W  --whole-files     off",
             " Q  --quick-find      off",
-            std::string(" M  --messages        ") + messages};
+            std::string(" M  --messages        ") + messages,
+            " O  --scope           off"};
   }
 };
 
@@ -431,8 +432,9 @@ TEST_F(HelpTest, EscReturnsAndTogglesShow) {
 TEST_F(HelpTest, ScrollsOnALowScreen) {
   open(collection, 40, 13);
   press({'?', KEY_END});
-  EXPECT_EQ(host->row_text(11), row40(" M  --messages        off"));
-  // Two down, a page (to the last full page: 22 lines, 10 rows), one up.
+  EXPECT_EQ(host->row_text(10), row40(" M  --messages        off"));
+  EXPECT_EQ(host->row_text(11), row40(" O  --scope           off"));
+  // Two down, a page (to the last full page: 23 lines, 10 rows), one up.
   press({'?', KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_UP});
   EXPECT_EQ(host->row_text(2), row40(" P             previous match"));
 }
