@@ -152,7 +152,7 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
   const int16_t first = query.first_file < 0 ? int16_t(0) : query.first_file;
   const int16_t end = query.end_file < 0 || query.end_file > files ? files : query.end_file;
   if (first >= end) return 0;
-  read_ahead_start(*matcher, kept, names.get(), first, end, threads, true, &work);
+  read_ahead_start(*matcher, kept, names.get() + first, first, end, threads, true, &work);
 
   long lines = 0;
   const Window& viewer = window_table[WIN_VIEWER];
