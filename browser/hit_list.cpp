@@ -254,11 +254,16 @@ void show_list() {
 }  // namespace
 
 void hit_list_command() {
-  window_table[current_window].hoffset = 0;
+  int32_t& hoffset = window_table[current_window].hoffset;
+  const int32_t hoffset_before = hoffset;
+  hoffset = 0;
   // & in the viewer of a hit: the new list takes the old one's place, and
   // Esc from it goes where the old one's went.
   const bool replaces = current_window == WIN_VIEWER && viewer_return == WIN_HIT_LIST;
-  find_dialog();
+  if (!find_dialog()) {
+    hoffset = hoffset_before;  // cancelled (--esc-cancels): as it was
+    return;
+  }
   if (find_len <= 0) return;
   if (!replaces) {
     const Window& v = window_table[WIN_VIEWER];
