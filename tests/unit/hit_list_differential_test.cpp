@@ -2,6 +2,7 @@
 // by the plain search, on generated collections: the same lines, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "support/browser_fixture.h"
 #include "tests/support/diff_generator.h"
 #include "tests/support/grep_differential.h"
+#include "tests/support/plain_search.h"
 #include "textout/text_command.h"
 #include "textout/text_output.h"
 
@@ -144,9 +146,11 @@ TEST_F(HitListDifferential, GeneratedCollections) {
   EXPECT_GT(total, 200);
 }
 
-// F then N until nothing more is found, by the browser's search (the
-// read-ahead, its pre-filter), in the scope of the query; each line once.
-std::vector<GrepDiffHit> search_chain(const GrepDiffQuery& q) {
+// F then N (or P) until nothing more is found, by the browser's search
+// (the read-ahead, its pre-filter) or the plain one, in the scope of the
+// query; each line once.
+std::vector<GrepDiffHit> search_chain(const GrepDiffQuery& q, bool back = false,
+                                      bool plain = false) {
   reset_search_state();
   snprintf(find_text, sizeof find_text, "%s", q.text.c_str());
   find_len = int16_t(strlen(find_text));
@@ -157,7 +161,10 @@ std::vector<GrepDiffHit> search_chain(const GrepDiffQuery& q) {
   current_window = WIN_FILES;
   std::vector<GrepDiffHit> hits;
   for (;;) {
-    search_next();
+    if (plain)
+      back ? plain_search_prev(PlainStop{}) : plain_search_next(PlainStop{});
+    else
+      back ? search_prev() : search_next();
     if (!match_found) break;
     const GrepDiffHit h{search_file, search_line, viewer_file_line(search_line),
                         std::string(window_table[WIN_VIEWER].lines[search_line],
@@ -240,6 +247,11 @@ TEST_F(HitListDifferential, EveryScope) {
             << " " << plain[k].file << "," << plain[k].line;
       // F then N by the browser's own search, within the same lines.
       EXPECT_TRUE(search_chain(scoped) == plain);
+      // P from the end of the scope: the same lines the other way round.
+      std::vector<GrepDiffHit> back = search_chain(scoped, true);
+      EXPECT_TRUE(back == search_chain(scoped, true, true));
+      std::reverse(back.begin(), back.end());
+      EXPECT_TRUE(back == plain);
       total += long(rows.size());
     }
     TearDown();
