@@ -41,7 +41,8 @@ struct ListQuery {
   int16_t len = 0;
   uint8_t case_sensitive = 1;
   uint8_t whole_word = 0;
-  std::string where;  // its scope in words, when not the whole collection
+  bool regex = false;  // the text is a pattern (--regex)
+  std::string where;   // its scope in words, when not the whole collection
 };
 ListQuery query;
 
@@ -87,6 +88,7 @@ std::string footer(bool running) {
   if (fill.esc) s += " (stopped)";
   s += query.case_sensitive ? "; case sensitive" : "; any case";
   if (query.whole_word) s += ", whole words";
+  if (query.regex) s += ", a regular expression";
   s += query.where;
   if (running) s += "; Esc stops";
   return s;
@@ -163,6 +165,8 @@ void fill_list() {
 
   GrepQuery q;
   q.text.assign(query.text, size_t(query.len));
+  q.regex = query.regex;
+  if (q.regex) q.patterns.push_back(q.text);
   q.ignore_case = !query.case_sensitive;
   q.whole_word = query.whole_word;
   q.threads = search_threads;
@@ -265,6 +269,10 @@ void hit_list_command() {
     return;
   }
   if (find_len <= 0) return;
+  if (search_pattern_error() != nullptr) {
+    draw_status_message(search_pattern_error());  // a pattern that does not compile
+    return;
+  }
   if (!replaces) {
     const Window& v = window_table[WIN_VIEWER];
     from = {current_window, viewer_return, viewer_file, v.first_visible, v.hoffset};
@@ -274,6 +282,7 @@ void hit_list_command() {
   query.len = find_len;
   query.case_sensitive = case_sensitive;
   query.whole_word = whole_word;
+  query.regex = view_options.regex;
   query.where = scope_words();
   fill_list();
   show_list();

@@ -42,6 +42,7 @@ const FieldCommand key_table[] = {
     {FIELD_WHOLE_FILES, toggle_whole_files},
     {FIELD_MESSAGES, toggle_messages},
     {FIELD_SCOPE, toggle_scope},
+    {FIELD_REGEX, toggle_regex},
     {RUN_HAND_OUT, hand_out_command},
     {RUN_HIT_LIST, hit_list_command},
     {RUN_QUICK_FIND, quick_find_command},

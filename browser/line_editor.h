@@ -23,5 +23,12 @@ constexpr uint8_t CHOICE_CANCELLED = 0xFF;
 // Shown as "QUESTION ? (A/s/g/f)", the default's letter in capitals.
 uint8_t ask_choice(uint8_t col, uint8_t row, uint8_t attr, const char* question,
                    const char* const* answers, uint8_t count, uint8_t chosen);
+// The field again after a message on its row (a pattern that does not
+// compile): the message stays until a key, before_field (if any) then
+// draws what goes with the field, and that key is the field's first, with
+// the first-key rule spent: a character is put into the old text, not in
+// its place.
+int16_t edit_text_after_message(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
+                                void (*before_field)());
 uint8_t ask_yes_no(uint8_t col, uint8_t row, uint8_t attr, const char* question,
                    uint8_t default_yes);

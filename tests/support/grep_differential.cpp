@@ -9,6 +9,7 @@
 
 #include "browser/layout.h"
 #include "browser/search.h"
+#include "browser/view_options.h"
 #include "collection/byte_source.h"
 #include "index/index_loader.h"
 #include "index/reading_rules.h"
@@ -32,6 +33,7 @@ std::vector<GrepDiffHit> plain_chain(const GrepDiffQuery& q) {
   whole_word = q.whole_word;
   scope_first = q.first_file;
   scope_end = q.end_file;
+  view_options.regex = q.regex;
   current_window = WIN_FILES;
   search_file = -1;
   std::vector<Hit> hits;
@@ -111,6 +113,8 @@ std::string grep_differential(const std::vector<std::string>& files_lines,
       g.text = q.text;
       g.ignore_case = q.ignore_case;
       g.whole_word = q.whole_word;
+      g.regex = q.regex;
+      if (q.regex) g.patterns = {q.text};
       g.threads = threads;
       std::vector<Hit> grep;
       release_viewer_lines();
@@ -131,6 +135,7 @@ std::string grep_differential(const std::vector<std::string>& files_lines,
     release_viewer_lines();
     reset_viewer_state();
     reset_search_state();
+    view_options.regex = 0;
   }
   release_index();
   whole_files = saved_whole;

@@ -326,6 +326,7 @@ class HelpTest : public BrowserTest {
             " W  --whole-files     off",
             "    --quick-find      off",
             std::string(" M  --messages        ") + messages,
+            " R  --regex           off",
             "    --mouse           off",
             "    --esc-cancels     off",
             "    --hints           off",
@@ -404,9 +405,9 @@ TEST_F(HelpTest, ScrollsOnALowScreen) {
   // Two down, a page, one up.
   press({'?', KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_UP});
   EXPECT_EQ(host->row_text(2), row40(" P             previous match"));
-  // Pages stop at the last full page: 32 lines, 10 rows.
+  // Pages stop at the last full page: 33 lines, 10 rows.
   press({'?', KEY_PGDN, KEY_PGDN, KEY_PGDN});
-  EXPECT_EQ(host->row_text(2), row40(" L  --line-numbers    off"));
+  EXPECT_EQ(host->row_text(2), row40(" W  --whole-files     off"));
 }
 
 // F10 quits as Alt-X does, also from the help.
