@@ -371,4 +371,16 @@ TEST_F(HitListTest, ScopeAsksWhereAndNarrowsTheSearch) {
   EXPECT_EQ(hit_list.rows.rows.size(), 3u);  // the one section holds them all
 }
 
+// With --regex the list's text is a pattern, as F takes it, and the frame
+// says so.
+TEST_F(HitListTest, APatternWithRegex) {
+  open(collection, 80, 25);
+  view_options.regex = 1;
+  hits("^a+$");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"A.C:2:aaaa"}));
+  EXPECT_NE(text(24).find("1 hit in 1 file; case sensitive, a regular expression "),
+            std::string::npos)
+      << text(24);
+}
+
 }  // namespace
