@@ -1,13 +1,16 @@
 // One entry that puts every layer's state back to its start.
 #include "browser/program_state.h"
 
+#include "browser/find_history.h"
 #include "browser/hit_list.h"
 #include "browser/input_dispatch.h"
 #include "browser/layout.h"
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"
+#include "browser/name_find.h"
 #include "browser/search.h"
 #include "browser/view_options.h"
+#include "browser/viewer_wrap.h"
 #include "index/index_loader.h"
 #include "index/window_table.h"
 #include "screen/screen.h"
@@ -16,6 +19,9 @@ void reset_program_state() {
   release_index();
   reset_search_state();
   reset_view_options();
+  reset_wrap_state();
+  reset_find_history();
+  reset_name_find();
   dialog_resized = nullptr;
   current_input = Input{};
   viewer_return = WIN_FILES;

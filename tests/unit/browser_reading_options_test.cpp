@@ -312,6 +312,8 @@ class HelpTest : public BrowserTest {
             " F             find",
             " N             next match",
             " P             previous match",
+            " : G           go to a line",
+            " Ctrl-S        find a name",
             " /             find, asking only for the text",
             " &             the hit list",
             " ?             this help",
@@ -326,6 +328,8 @@ class HelpTest : public BrowserTest {
             " W  --whole-files     off",
             "    --quick-find      off",
             std::string(" M  --messages        ") + messages,
+            " S  --wrap            off",
+            "    --remember        off",
             " R  --regex           off",
             "    --mouse           off",
             "    --esc-cancels     off",
@@ -389,9 +393,10 @@ TEST_F(HelpTest, EscReturnsAndTogglesShow) {
     press({'?', KEY_ESC});
     EXPECT_EQ(host->dump(), before);
   }
-  press({'?', 't', 'T', 'l', KEY_DOWN});
-  EXPECT_EQ(host->row_text(22), row40(" T  --tabs=8          off"));
-  EXPECT_EQ(host->row_text(23), row40(" L  --line-numbers    on"));
+  // The options' lines are on the help's last page.
+  press({'?', 't', 'T', 'l', KEY_END});
+  EXPECT_EQ(host->row_text(10), row40(" T  --tabs=8          off"));
+  EXPECT_EQ(host->row_text(11), row40(" L  --line-numbers    on"));
   press({'?', KEY_ESC});
   EXPECT_TRUE(view_options.line_numbers);
   EXPECT_EQ(current_window, WIN_VIEWER);
@@ -405,9 +410,9 @@ TEST_F(HelpTest, ScrollsOnALowScreen) {
   // Two down, a page, one up.
   press({'?', KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_UP});
   EXPECT_EQ(host->row_text(2), row40(" P             previous match"));
-  // Pages stop at the last full page: 33 lines, 10 rows.
+  // Pages stop at the last full page: 37 lines, 10 rows.
   press({'?', KEY_PGDN, KEY_PGDN, KEY_PGDN});
-  EXPECT_EQ(host->row_text(2), row40(" W  --whole-files     off"));
+  EXPECT_EQ(host->row_text(2), row40(" M  --messages        off"));
 }
 
 // F10 quits as Alt-X does, also from the help.
