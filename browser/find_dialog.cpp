@@ -4,8 +4,10 @@
 
 #include "browser/find_history.h"
 #include "browser/history_file.h"
+#include "browser/hit_list.h"
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"
+#include "browser/navigation.h"
 #include "browser/screen_resize.h"
 #include "browser/search.h"
 #include "browser/status_bar.h"
@@ -101,6 +103,14 @@ bool find_dialog(bool quick) {
     quick_find_rule();
   else if (asked && find_len > 0)
     asked = ask_find_questions();
+  uint8_t scope = SCOPE_ALL;
+  if (asked && find_len > 0 && view_options.scope) {
+    static const char* const places[] = {"All", "Section", "Group", "File"};
+    clear_status_row();
+    scope = ask_choice(STATUS_TEXT_COL, status_row(), STATUS_ATTR,
+                       "Search in: All / Section / Group / File", places, 4, search_scope);
+    asked = scope != CHOICE_CANCELLED;
+  }
   if (asked && find_len > 0) remember_find(find_text);
   dialog_resized = nullptr;
   draw_status_bar();
@@ -109,6 +119,8 @@ bool find_dialog(bool quick) {
     find_len = len_before;
     return false;
   }
+  if (find_len > 0)
+    set_search_scope(scope, current_window == WIN_VIEWER ? viewer_file : int16_t(-1));
   if (current_window == WIN_VIEWER) {
     search_file = viewer_file;
     search_line = window_table[WIN_VIEWER].first_visible;
@@ -119,9 +131,7 @@ bool find_dialog(bool quick) {
   return true;
 }
 
-// After a search: the viewer shows the match, or the status row says there
-// is none (--messages).
-static void show_search_result() {
+void show_search_result() {
   if (!match_found) {
     // Only a search that reached the end of the collection (not one stopped
     // with Esc) has found nothing.
@@ -146,6 +156,10 @@ static void show_search_result() {
   v.first_visible = int32_t(search_line - v.inner_height / 2);
   if (v.first_visible < v.range_start) v.first_visible = v.range_start;
   if (view_options.messages) show_match_columns();
+  if (view_options.follow) {
+    follow_file(search_file);
+    viewer_return = WIN_FILES;
+  }
 }
 
 // F, and / with only the text asked for. A dialog cancelled with Esc
@@ -158,6 +172,7 @@ static void find_and_search(bool quick) {
     hoffset = hoffset_before;
     return;
   }
+  hit_walk_end();
   match_seen = 0;
   next_command();
 }
@@ -175,12 +190,14 @@ void find_command() { find_and_search(false); }
 void quick_find_command() { find_and_search(true); }
 
 void next_command() {
+  if (hit_walk_step(1)) return;
   if (find_len <= 0 || pattern_faulty()) return;
   search_next();
   show_search_result();
 }
 
 void prev_command() {
+  if (hit_walk_step(-1)) return;
   if (find_len <= 0 || pattern_faulty()) return;
   search_prev();
   show_search_result();

@@ -5,6 +5,7 @@
 
 #include "browser/go_to_line.h"
 #include "browser/hand_out.h"
+#include "browser/hit_list.h"
 #include "browser/mouse_actions.h"
 #include "browser/name_find.h"
 #include "browser/navigation.h"
@@ -44,9 +45,11 @@ const FieldCommand key_table[] = {
     {FIELD_LINE_NUMBERS, toggle_line_numbers},
     {FIELD_WHOLE_FILES, toggle_whole_files},
     {FIELD_MESSAGES, toggle_messages},
+    {FIELD_SCOPE, toggle_scope},
     {FIELD_WRAP, toggle_wrap},
     {FIELD_REGEX, toggle_regex},
     {RUN_HAND_OUT, hand_out_command},
+    {RUN_HIT_LIST, hit_list_command},
     {RUN_QUICK_FIND, quick_find_command},
     {RUN_CLOSE, close_command},
 };

@@ -17,8 +17,10 @@
 // read on a real window.
 int16_t viewer_return = WIN_FILES;
 int16_t notes_return = WIN_SECTIONS;
+bool quit_requested = false;
 
 void main_loop() {
+  quit_requested = false;
   for (;;) {
     follow_screen_size();
     sync_views();
@@ -44,6 +46,7 @@ void main_loop() {
       if (view_options.hints && in.key != KEY_RESIZE) draw_quit_hint();
       continue;
     }
+    if (quit_requested) return;
     const OptionRow* row = key_row(in.key);
     if (row != nullptr && row->kind == OPTION_READING) say_option_state(*row);
   }

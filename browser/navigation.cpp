@@ -1,6 +1,7 @@
 // The browsing commands: moving the selection or the view, focus changes.
 #include "browser/navigation.h"
 
+#include "browser/hit_list.h"
 #include "browser/main_loop.h"
 #include "browser/status_bar.h"
 #include "browser/viewer_row.h"
@@ -207,7 +208,14 @@ void go_back() {
   switch (current_window) {
     case WIN_GROUPS: to = WIN_SECTIONS; break;
     case WIN_FILES: to = WIN_GROUPS; break;
-    case WIN_VIEWER: to = viewer_return; break;
+    case WIN_VIEWER:
+      if (viewer_return == WIN_HIT_LIST) {
+        leave(WIN_VIEWER);
+        reopen_hit_list();
+        return;
+      }
+      to = viewer_return;
+      break;
     case WIN_NOTES: to = notes_return; break;
     default: return;
   }
@@ -234,6 +242,42 @@ void open_notes() {
   leave(current_window);
   current_window = WIN_NOTES;
   window_table[WIN_NOTES].first_visible = 0;
+}
+
+namespace {
+
+// The cursor on line 'line', the range of the parent's selection, the view
+// around it.
+void place_bar(int16_t index, int32_t line) {
+  Window& w = window_table[index];
+  w.cursor = line;
+  if (w.cursor < w.first_visible || w.cursor >= w.first_visible + page_height(index))
+    w.first_visible = w.cursor;
+  fit_view(index);
+}
+
+// The range a child takes from its parent's selected line, as sync_children
+// gives it.
+void child_range(int16_t p) {
+  Window& c = window_table[window_table[p].child];
+  child_run(p, window_table[p].cursor, &c.range_start, &c.range_end);
+}
+
+}  // namespace
+
+void follow_file(int16_t file) {
+  const Window& files = window_table[WIN_FILES];
+  if (file < 0 || file >= files.count || window_table[WIN_SECTIONS].count == 0 ||
+      window_table[WIN_GROUPS].count == 0)
+    return;
+  const int16_t head = int16_t(continuation(files, file) ? files.owner[file] : file);
+  const int32_t group = parent_line(WIN_GROUPS, head);
+  const int32_t section = parent_line(WIN_SECTIONS, group);
+  place_bar(WIN_SECTIONS, section);
+  child_range(WIN_SECTIONS);
+  place_bar(WIN_GROUPS, group);
+  child_range(WIN_GROUPS);
+  place_bar(WIN_FILES, head);
 }
 
 void fit_view(int16_t index) {

@@ -36,6 +36,7 @@ void toggle_whole_files() {
 }
 
 void toggle_messages() { view_options.messages = !view_options.messages; }
+void toggle_scope() { view_options.scope = !view_options.scope; }
 
 void toggle_wrap() {
   view_options.wrap = !view_options.wrap;

@@ -2,6 +2,7 @@
 #include "browser/program_state.h"
 
 #include "browser/find_history.h"
+#include "browser/hit_list.h"
 #include "browser/input_dispatch.h"
 #include "browser/layout.h"
 #include "browser/line_editor.h"
@@ -24,6 +25,8 @@ void reset_program_state() {
   dialog_resized = nullptr;
   current_input = Input{};
   viewer_return = WIN_FILES;
+  quit_requested = false;
+  reset_hit_list();
   notes_return = WIN_SECTIONS;
   screen_cols = 0;
   screen_rows = 0;

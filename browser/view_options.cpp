@@ -17,6 +17,8 @@ OptionState option_state(OptionField field) {
     case FIELD_WHOLE_FILES: return {&whole_files, nullptr};
     case FIELD_QUICK_FIND: return {&view_options.quick_find, nullptr};
     case FIELD_MESSAGES: return {&view_options.messages, nullptr};
+    case FIELD_SCOPE: return {&view_options.scope, nullptr};
+    case FIELD_FOLLOW: return {&view_options.follow, nullptr};
     case FIELD_REGEX: return {&view_options.regex, nullptr};
     case FIELD_MOUSE: return {&view_options.mouse, nullptr};
     case FIELD_ESC_CANCELS: return {&view_options.esc_cancels, nullptr};

@@ -91,6 +91,11 @@ const OptionRow option_table[] = {
     reading("--today", VALUE_NONE, nullptr, 0, nullptr, FIELD_TODAY,
             "as today's tools: --tabs --line-numbers --whole-files\n"
             "--messages --follow --hints --esc-cancels"),
+    reading("--scope", VALUE_OPTIONAL, "WHERE", 'O', "O", FIELD_SCOPE,
+            "find asks where: all, section, group, file (--grep: WHERE)", "Scope asked",
+            "Scope not asked"),
+    reading("--follow", VALUE_NONE, nullptr, 0, nullptr, FIELD_FOLLOW,
+            "the outline's bars follow a hit's file; Esc from it to Files"),
 
     command("--grep", FIELD_GREP, FOR_GREP, "TEXT [COLL]", 1, 2,
             "every line that holds TEXT, as NAME:LINE:text, in index\n"
@@ -188,6 +193,8 @@ const OptionRow option_table[] = {
         "(in the lists, as it is typed; again: the next)"),
     key('/', "/", RUN_QUICK_FIND, "find, asking only for the text",
         "\n(capitals: case counts; any place)"),
+    key('&', "&", RUN_HIT_LIST, "the hit list",
+        "(every line that holds the text; Enter opens one, N and P walk them)"),
     key('?', "?", RUN_HELP_WINDOW, "this help", "(a window of the keys and the options' states)"),
     key('V', "V", RUN_HAND_OUT, "in the viewer: the file to $VISUAL, $EDITOR or vi",
         "\n(a member of an archive to $PAGER or less)"),
@@ -198,8 +205,6 @@ const OptionRow option_table[] = {
     key(KEY_CTRL_Z, "Ctrl-Z", RUN_SUSPEND, "suspend", "(fg in the shell: back)"),
 
     // Kept for the commands to come.
-    reserved('&', "&", "the hit list"),
-    reserved('O', "O", "the search's scope"),
     reserved(KEY_TAB, "Tab", "the next word"),
     reserved(KEY_SHIFT_TAB, "Shift-Tab", "the word before"),
     reserved(KEY_CTRL_BRACKET, "Ctrl-]", "the definition"),

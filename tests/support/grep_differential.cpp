@@ -21,18 +21,9 @@
 #include "tests/support/temp_dir.h"
 #include "textout/text_grep.h"
 
-namespace {
+using Hit = GrepDiffHit;
 
-// Files line, viewer line, the file's line, the line's text.
-struct Hit {
-  int file, line, file_line;
-  std::string text;
-  bool operator==(const Hit&) const = default;
-};
-
-// F from the lists, then N until a search ends without a match; each match
-// counts once for its line.
-std::vector<Hit> plain_chain(const GrepDiffQuery& q) {
+std::vector<GrepDiffHit> plain_chain(const GrepDiffQuery& q) {
   release_viewer_lines();
   reset_viewer_state();
   reset_search_state();
@@ -40,6 +31,8 @@ std::vector<Hit> plain_chain(const GrepDiffQuery& q) {
   find_len = int16_t(strlen(find_text));
   case_sensitive = !q.ignore_case;
   whole_word = q.whole_word;
+  scope_first = q.first_file;
+  scope_end = q.end_file;
   view_options.regex = q.regex;
   current_window = WIN_FILES;
   search_file = -1;
@@ -55,6 +48,8 @@ std::vector<Hit> plain_chain(const GrepDiffQuery& q) {
   }
   return hits;
 }
+
+namespace {
 
 // Each hit as a record of what it holds, made on any thread.
 GrepNext collect(const void*, const GrepHit& hit, GrepFileOut* out) {

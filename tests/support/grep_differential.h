@@ -12,8 +12,21 @@ struct GrepDiffQuery {
   std::string text;
   bool ignore_case = false;
   bool whole_word = false;
-  bool regex = false;  // text is a pattern (--regex, --grep -E)
+  int16_t first_file = 0;  // the scope: the Files lines [first_file, end_file)
+  int16_t end_file = -1;   // -1: to the last
+  bool regex = false;      // text is a pattern (--regex, --grep -E)
 };
+
+// A line the search stands on: the Files line, the viewer's line (the
+// stored piece), the file's line, the line's text.
+struct GrepDiffHit {
+  int file, line, file_line;
+  std::string text;
+  bool operator==(const GrepDiffHit&) const = default;
+};
+// F from the lists, then N until a search ends without a match, by the
+// plain search on the loaded collection; each line once.
+std::vector<GrepDiffHit> plain_chain(const GrepDiffQuery& q);
 
 // files_lines as for search_differential; threads for the read-ahead of
 // grep_collection; whole: the files read whole (whole_files). The empty
