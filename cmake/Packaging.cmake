@@ -93,7 +93,12 @@ endfunction()
 brevadok_library_package(libzip_package ${LIBZIP_SONAME} ${LIBZIP_LIBRARY})
 brevadok_library_package(lhasa_package ${LHASA_SONAME} ${LHASA_LIBRARY})
 brevadok_library_package(libarchive_package ${LIBARCHIVE_SONAME} ${LIBARCHIVE_LIBRARY})
-set(brevadok_recommends "${libzip_package}, ${lhasa_package}, ${libarchive_package}")
+# universal-ctags: the code table runs ctags as a child process for the
+# definitions of C, Pascal and BASIC (--def and the rest); without it those
+# languages say which package brings it, and assembly, includes and every
+# other command work as before.
+set(brevadok_recommends
+  "${libzip_package}, ${lhasa_package}, ${libarchive_package}, universal-ctags")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ${brevadok_recommends})
 
 # cpack packs the tree as it is built, never builds it: the Makefile builds

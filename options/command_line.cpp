@@ -103,6 +103,12 @@ TextCommandKind kind_of(const OptionRow& command) {
     case FIELD_CAT: return TEXT_CAT;
     case FIELD_LIST: return TEXT_LIST;
     case FIELD_CHECK: return TEXT_CHECK;
+    case FIELD_DEF: return TEXT_DEF;
+    case FIELD_REFS: return TEXT_REFS;
+    case FIELD_CALLERS: return TEXT_CALLERS;
+    case FIELD_CALLEES: return TEXT_CALLEES;
+    case FIELD_INCLUDERS: return TEXT_INCLUDERS;
+    case FIELD_TAGS: return TEXT_TAGS;
     default: return TEXT_NONE;
   }
 }
@@ -121,7 +127,7 @@ const ColorWord color_words[] = {
 
 // The flag rows an argument names: "--name[=value]", or "-iw" for several
 // one-letter ones. The commands that take them all, or 0 if it names none.
-uint8_t flag_rows(const char* arg, std::vector<const OptionRow*>* rows, const char** value) {
+uint16_t flag_rows(const char* arg, std::vector<const OptionRow*>* rows, const char** value) {
   rows->clear();
   *value = nullptr;
   if (arg[0] != '-' || arg[1] == '\0') return 0;
@@ -136,7 +142,7 @@ uint8_t flag_rows(const char* arg, std::vector<const OptionRow*>* rows, const ch
     rows->push_back(r);
     return r->commands;
   }
-  uint8_t commands = 0xFF;
+  uint16_t commands = 0xFFFF;
   for (const char* p = arg + 1; *p != '\0'; ++p) {
     const char one[3] = {'-', *p, '\0'};
     const OptionRow* r = named_row(one);
@@ -164,6 +170,19 @@ bool set_flag(const OptionRow& row, const char* value, TextArgs* a) {
       }
       return false;
     default: return false;
+  }
+}
+
+// What a command's first operand is, for its usage error.
+const char* operand_needed(TextCommandKind kind) {
+  switch (kind) {
+    case TEXT_GREP: return " needs the TEXT to find";
+    case TEXT_INCLUDERS: return " needs the NAME of the included FILE";
+    case TEXT_DEF:
+    case TEXT_REFS:
+    case TEXT_CALLERS:
+    case TEXT_CALLEES: return " needs the NAME to look for";
+    default: return " needs the NAME of a file";
   }
 }
 
@@ -200,7 +219,7 @@ void parse_text_command(int argc, const char* const* argv, int start, const Opti
       return;
     }
     const char* value = nullptr;
-    const uint8_t owners = flag_rows(arg, &rows, &value);
+    const uint16_t owners = flag_rows(arg, &rows, &value);
     if ((owners & command.commands) != 0) {
       for (const OptionRow* r : rows) {
         if (set_flag(*r, value, &a)) continue;
@@ -218,7 +237,7 @@ void parse_text_command(int argc, const char* const* argv, int start, const Opti
     line->form = FORM_ERROR;
     if (owners != 0) {
       const OptionRow* owner = nullptr;
-      for (uint8_t bit = 1; owner == nullptr && bit != 0; bit = uint8_t(bit << 1))
+      for (uint16_t bit = 1; owner == nullptr && bit != 0; bit = uint16_t(bit << 1))
         if ((owners & bit) != 0) owner = command_row(bit);
       line->error = std::string(arg) + ": an option of " + owner->name + ", not of " + command.name;
     } else {
@@ -229,8 +248,7 @@ void parse_text_command(int argc, const char* const* argv, int start, const Opti
   const size_t n = operands.size();
   line->form = FORM_ERROR;
   if (n < command.min_operands) {
-    line->error = std::string(command.name) +
-                  (a.kind == TEXT_GREP ? " needs the TEXT to find" : " needs the NAME of a file");
+    line->error = std::string(command.name) + operand_needed(a.kind);
     return;
   }
   if (n > command.max_operands) {

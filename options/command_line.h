@@ -15,7 +15,19 @@
 // The index file when none is named.
 constexpr char DEFAULT_INDEX[] = "KORVELTA.NDX";
 
-enum TextCommandKind { TEXT_NONE, TEXT_GREP, TEXT_CAT, TEXT_LIST, TEXT_CHECK };
+enum TextCommandKind {
+  TEXT_NONE,
+  TEXT_GREP,
+  TEXT_CAT,
+  TEXT_LIST,
+  TEXT_CHECK,
+  TEXT_DEF,        // --def NAME: where NAME is defined
+  TEXT_REFS,       // --refs NAME: where it is used
+  TEXT_CALLERS,    // --callers NAME: the calls of it
+  TEXT_CALLEES,    // --callees NAME: the calls inside it
+  TEXT_INCLUDERS,  // --includers FILE: the lines that include FILE
+  TEXT_TAGS,       // --tags [DIR]: a tags file for an editor
+};
 enum ColorWhen { COLOR_NEVER, COLOR_ALWAYS, COLOR_AUTO };
 
 struct TextArgs {
@@ -29,7 +41,7 @@ struct TextArgs {
   bool no_messages = false;
   ColorWhen color = COLOR_NEVER;
   bool raw = false;                        // --cat --raw
-  std::string operand;                     // --grep's TEXT, --cat's NAME
+  std::string operand;                     // --grep's TEXT, --cat's NAME, --def's NAME...
   std::string collection = DEFAULT_INDEX;  // COLL
   std::string error;                       // a usage error: what is wrong
 };

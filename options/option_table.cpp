@@ -27,14 +27,14 @@ constexpr OptionRow reading(const char* name, OptionValue value, const char* val
           field,          0,    nullptr, 0,     0,          help, nullptr,  1};
 }
 
-constexpr OptionRow command(const char* name, OptionField field, uint8_t bit, const char* operands,
+constexpr OptionRow command(const char* name, OptionField field, uint16_t bit, const char* operands,
                             uint8_t min, uint8_t max, const char* help) {
   return {OPTION_COMMAND, name, nullptr,  VALUE_NONE, nullptr, 0,    nullptr, 0,
           field,          bit,  operands, min,        max,     help, nullptr, 0};
 }
 
 constexpr OptionRow flag(const char* name, const char* alias, OptionValue value,
-                         const char* value_name, OptionField field, uint8_t commands,
+                         const char* value_name, OptionField field, uint16_t commands,
                          const char* help) {
   return {OPTION_FLAG, name,     alias,   value, value_name, 0,    nullptr, 0,
           field,       commands, nullptr, 0,     0,          help, nullptr, 0};
@@ -97,6 +97,26 @@ const OptionRow option_table[] = {
             "what the index and the collection disagree on, one\n"
             "finding a line (INDEXFILE:LINE: message); exit 0 none,\n"
             "1 some, 2 the index cannot be read"),
+    command("--def", FIELD_DEF, FOR_DEF, "NAME [COLL]", 1, 2,
+            "where NAME is defined, as NAME:LINE:text (C, Pascal and\n"
+            "BASIC through ctags, of the package universal-ctags;\n"
+            "assembly read here); exit 0 some, 1 none, 2 trouble"),
+    command("--refs", FIELD_REFS, FOR_REFS, "NAME [COLL]", 1, 2,
+            "the lines that use NAME as a whole word, its\n"
+            "definitions left out (C's names in their case, the\n"
+            "others' in any)"),
+    command("--callers", FIELD_CALLERS, FOR_CALLERS, "NAME [COLL]", 1, 2,
+            "the calls of NAME as the text shows them (NAME( in C,\n"
+            "CALL NAME in assembly, a known routine's name in Pascal\n"
+            "and BASIC, GOSUB N): no compiler's analysis"),
+    command("--callees", FIELD_CALLEES, FOR_CALLEES, "NAME [COLL]", 1, 2,
+            "the calls inside the routines named NAME"),
+    command("--includers", FIELD_INCLUDERS, FOR_INCLUDERS, "FILE [COLL]", 1, 2,
+            "the lines that include FILE (#include, INCLUDE, {$I},\n"
+            "$INCLUDE), its name without folders or case"),
+    command("--tags", FIELD_TAGS, FOR_TAGS, "[DIR]", 0, 1,
+            "writes DIR/tags, a tags file for vi and Emacs, of a\n"
+            "collection in a directory"),
     {OPTION_END, "--", nullptr, VALUE_NONE, nullptr, 0, nullptr, 0, FIELD_NONE, 0, nullptr, 0, 0,
      "ends the options: what follows is TEXT, NAME or COLL", nullptr, 0},
 
@@ -169,7 +189,7 @@ const OptionRow* named_row(const char* name) {
   return nullptr;
 }
 
-const OptionRow* command_row(uint8_t command) {
+const OptionRow* command_row(uint16_t command) {
   for (size_t i = 0; i < option_count; ++i)
     if (option_table[i].kind == OPTION_COMMAND && option_table[i].commands == command)
       return &option_table[i];

@@ -34,6 +34,12 @@ enum OptionField : uint8_t {
   FIELD_CAT,
   FIELD_LIST,
   FIELD_CHECK,
+  FIELD_DEF,
+  FIELD_REFS,
+  FIELD_CALLERS,
+  FIELD_CALLEES,
+  FIELD_INCLUDERS,
+  FIELD_TAGS,
   FIELD_IGNORE_CASE,
   FIELD_WHOLE_WORD,
   FIELD_COUNT,
@@ -67,7 +73,9 @@ enum OptionField : uint8_t {
 enum OptionValue : uint8_t { VALUE_NONE, VALUE_OPTIONAL };
 
 // The text commands an option of them belongs to (OptionRow::commands).
-constexpr uint8_t FOR_GREP = 1, FOR_CAT = 2, FOR_LIST = 4, FOR_CHECK = 8;
+constexpr uint16_t FOR_GREP = 1, FOR_CAT = 2, FOR_LIST = 4, FOR_CHECK = 8, FOR_DEF = 16,
+                   FOR_REFS = 32, FOR_CALLERS = 64, FOR_CALLEES = 128, FOR_INCLUDERS = 256,
+                   FOR_TAGS = 512;
 
 struct OptionRow {
   OptionKind kind;
@@ -79,7 +87,7 @@ struct OptionRow {
   const char* key_name;    // as the help shows it ("PgUp", "T")
   uint8_t in_environment;  // its name is also a word of BREVADOK
   OptionField field;
-  uint8_t commands;      // OPTION_COMMAND: its own bit; OPTION_FLAG: the commands taking it
+  uint16_t commands;     // OPTION_COMMAND: its own bit; OPTION_FLAG: the commands taking it
   const char* operands;  // OPTION_COMMAND: "TEXT [COLL]"
   uint8_t min_operands, max_operands;  // OPTION_COMMAND
   const char* help;                    // one line (a key: the help window's text)
@@ -104,4 +112,4 @@ const OptionRow* key_row(uint16_t key);
 // The row whose name or alias is exactly name, or null.
 const OptionRow* named_row(const char* name);
 // The row of a text command's bit (FOR_GREP ...).
-const OptionRow* command_row(uint8_t command);
+const OptionRow* command_row(uint16_t command);

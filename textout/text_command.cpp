@@ -11,6 +11,12 @@ int run_text_args(const TextArgs& args) {
     case TEXT_CAT: return run_cat(args);
     case TEXT_LIST: return run_list(args);
     case TEXT_CHECK: return run_check(args);
+    case TEXT_DEF:
+    case TEXT_REFS:
+    case TEXT_CALLERS:
+    case TEXT_CALLEES:
+    case TEXT_INCLUDERS: return run_xref(args);
+    case TEXT_TAGS: return run_tags(args);
     case TEXT_NONE: break;
   }
   return 255;

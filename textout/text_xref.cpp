@@ -1,0 +1,147 @@
+// The code table's queries as text commands: --def, --refs, --callers,
+// --callees and --includers in grep's NAME:LINE:text form, over the table
+// built from the outline's files.
+#include "textout/text_xref.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "index/reading_rules.h"
+#include "index/viewer_loader.h"
+#include "index/window_table.h"
+#include "textout/text_args.h"
+#include "textout/text_collection.h"
+#include "textout/text_commands_run.h"
+#include "textout/text_grep.h"
+#include "textout/text_output.h"
+#include "xref/xref_build.h"
+#include "xref/xref_lines.h"
+#include "xref/xref_table.h"
+
+std::vector<std::string> outline_file_names() {
+  const int16_t files = window_table[WIN_FILES].count;
+  std::vector<std::string> names(size_t(files > 0 ? files : 0));
+  for (int16_t k = 0; k < files; ++k) {
+    char name[13];
+    file_line_name(k, name);
+    names[size_t(k)] = name;
+  }
+  return names;
+}
+
+std::unique_ptr<XrefTable> build_text_table() {
+  std::unique_ptr<XrefTable> t(xref_build_now(outline_file_names()));
+  if (!t->problem.empty()) fprintf(stderr, "brevadok: %s\n", t->problem.c_str());
+  return t;
+}
+
+namespace {
+
+void write_hit(int32_t file, int32_t line, const std::string& text) {
+  char name[13];
+  file_line_name(int16_t(file), name);
+  out_text(name);
+  char number[24];
+  snprintf(number, sizeof number, ":%d:", line);
+  out_bytes(number);
+  out_text(text.data(), text.size());
+  out_bytes("\n");
+}
+
+// The hits with their lines' texts, each file read once.
+void write_hits(const std::vector<XrefHit>& hits) {
+  const std::vector<std::string> names = outline_file_names();
+  for (size_t i = 0; i < hits.size();) {
+    size_t j = i;
+    std::vector<int32_t> lines;
+    while (j < hits.size() && hits[j].file == hits[i].file) {
+      if (lines.empty() || lines.back() != hits[j].line) lines.push_back(hits[j].line);
+      ++j;
+    }
+    const std::vector<std::string> texts =
+        xref_file_lines(names[size_t(hits[i].file)].c_str(), lines);
+    size_t t = 0;
+    for (size_t k = i; k < j; ++k) {
+      if (k > i && hits[k].line == hits[k - 1].line) continue;  // a line once, as grep writes it
+      while (lines[t] != hits[k].line) ++t;
+      write_hit(hits[k].file, hits[k].line, texts[t]);
+    }
+    i = j;
+  }
+}
+
+struct RefsOut {
+  const XrefTable* table;
+  std::string name;
+  long written = 0;
+};
+
+bool use_found(void* context, int16_t file_line, int32_t line, const char* text, size_t length) {
+  auto& r = *static_cast<RefsOut*>(context);
+  if (!xref_use_kept(*r.table, r.name, file_line, line + 1, text, length)) return true;
+  write_hit(file_line, line + 1, std::string(text, length));
+  ++r.written;
+  return true;
+}
+
+// The name typed, in the collection's code page; empty after a message.
+bool typed_name(const TextArgs& args, const char* command, std::string* name) {
+  if (!typed_to_cp437(args.operand, name, locale_is_utf8())) {
+    fprintf(stderr, "brevadok: %s: the name has a character that code page 437 lacks\n", command);
+    return false;
+  }
+  if (name->empty() || name->size() > GREP_MAX_TEXT) {
+    fprintf(stderr, "brevadok: %s: the name must have 1 to %zu characters\n", command,
+            GREP_MAX_TEXT);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int run_xref(const TextArgs& args) {
+  const char* command = args.kind == TEXT_DEF       ? "--def"
+                        : args.kind == TEXT_REFS    ? "--refs"
+                        : args.kind == TEXT_CALLERS ? "--callers"
+                        : args.kind == TEXT_CALLEES ? "--callees"
+                                                    : "--includers";
+  std::string name;
+  if (!typed_name(args, command, &name)) return TEXT_EXIT_TROUBLE;
+  load_text_collection(args.collection);
+  const std::unique_ptr<XrefTable> table = build_text_table();
+  out_begin(stream_form(STDOUT_FILENO));
+  long found = 0;
+  if (args.kind == TEXT_REFS) {
+    // The whole-word hit list, found without regard to case, less what is
+    // no use (xref_use_kept). Files are read whole meanwhile, so that a
+    // hit's line is the file's own line, as the table counts lines, and no
+    // use past the viewer's 4095 lines is lost.
+    const uint8_t rule = whole_files;
+    whole_files = 1;
+    GrepQuery query;
+    query.text = name;
+    query.ignore_case = true;
+    query.whole_word = true;
+    RefsOut r{table.get(), name, 0};
+    grep_collection(query, use_found, &r);
+    whole_files = rule;
+    found = r.written;
+  } else {
+    std::vector<XrefHit> hits;
+    switch (args.kind) {
+      case TEXT_DEF: hits = xref_definitions(*table, name); break;
+      case TEXT_CALLERS: hits = xref_callers(*table, name); break;
+      case TEXT_CALLEES: hits = xref_callees(*table, name); break;
+      default: hits = xref_includers(*table, name); break;
+    }
+    write_hits(hits);
+    found = long(hits.size());
+  }
+  if (!out_flush()) return TEXT_EXIT_TROUBLE;
+  return found > 0 ? 0 : 1;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The texts of lines the table names, read from the file again: the table
+// keeps no text.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The texts of lines (ascending, from 1) of the file named, as its lines
+// are counted for the table: ended by LF, a CR before it dropped, nothing
+// after a Ctrl-Z. A line past the end, or of a file not found, is empty.
+std::vector<std::string> xref_file_lines(const char* name, const std::vector<int32_t>& lines);
