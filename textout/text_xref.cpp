@@ -52,25 +52,12 @@ void write_hit(int32_t file, int32_t line, const std::string& text) {
   out_bytes("\n");
 }
 
-// The hits with their lines' texts, each file read once.
+// The hits with their lines' texts, a line once, as grep writes it.
 void write_hits(const std::vector<XrefHit>& hits) {
-  const std::vector<std::string> names = outline_file_names();
-  for (size_t i = 0; i < hits.size();) {
-    size_t j = i;
-    std::vector<int32_t> lines;
-    while (j < hits.size() && hits[j].file == hits[i].file) {
-      if (lines.empty() || lines.back() != hits[j].line) lines.push_back(hits[j].line);
-      ++j;
-    }
-    const std::vector<std::string> texts =
-        xref_file_lines(names[size_t(hits[i].file)].c_str(), lines);
-    size_t t = 0;
-    for (size_t k = i; k < j; ++k) {
-      if (k > i && hits[k].line == hits[k - 1].line) continue;  // a line once, as grep writes it
-      while (lines[t] != hits[k].line) ++t;
-      write_hit(hits[k].file, hits[k].line, texts[t]);
-    }
-    i = j;
+  const std::vector<std::string> texts = xref_hit_texts(outline_file_names(), hits);
+  for (size_t k = 0; k < hits.size(); ++k) {
+    if (k > 0 && hits[k].file == hits[k - 1].file && hits[k].line == hits[k - 1].line) continue;
+    write_hit(hits[k].file, hits[k].line, texts[k]);
   }
 }
 

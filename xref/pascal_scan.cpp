@@ -2,6 +2,7 @@
 // begin ... end, nested routines inside), the {$I} includes, and the
 // identifiers that may call a routine. Comments and strings passed over.
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "collection/ascii_fold.h"
@@ -33,6 +34,9 @@ struct PascalScanner {
   std::string_view prev;  // the last significant token
   int32_t last_word_line = 0;
   std::string_view last_word;
+  char section = 0;     // 'c', 't', 'v': in a const, type or var section
+  bool expect = false;  // a declaration's name may come next
+  std::vector<std::pair<std::string, int32_t>> pending;  // names before their '=' or ':'
 
   // A compiler directive's text (between "{$" or "(*$" and the close).
   void directive(std::string_view d) {
@@ -138,9 +142,49 @@ struct PascalScanner {
     routines.push_back({std::string(name), at, blocks.size(), false});
   }
 
+  // The words that begin a section or what ends one.
+  static bool section_word(std::string_view t) {
+    for (const char* w : {"const", "type", "var", "label", "procedure", "function", "constructor",
+                          "destructor", "begin", "implementation", "interface", "uses", "end"})
+      if (word_is(t, w)) return true;
+    return false;
+  }
+
+  // The const, type and var sections outside every routine (ctags' Pascal
+  // gives only routines): each name declared there, up to its '=' or ':'.
+  // True if t was part of a declaration's names.
+  bool declaration(std::string_view t, int32_t at) {
+    if (section == 0 || !blocks.empty() || !routines.empty()) return false;
+    if (t == ";") {
+      expect = true;
+      pending.clear();
+      return true;
+    }
+    if (expect && ident_start(uint8_t(t[0])) && !section_word(t)) {
+      pending.push_back({std::string(t), at});
+      expect = false;
+      return true;
+    }
+    if (t == "," && !pending.empty()) {
+      expect = true;
+      return true;
+    }
+    if ((t == "=" || t == ":") && !pending.empty()) {
+      const XrefKind kind = section == 'c' ? KIND_CONSTANT : section == 't' ? KIND_TYPE : KIND_DATA;
+      for (const auto& p : pending) out->defs.push_back({p.first, p.second, 0, kind});
+    }
+    pending.clear();
+    expect = false;
+    return false;
+  }
+
   void run() {
     for (std::string_view t = next(); !t.empty(); t = next()) {
       const int32_t at = line;
+      if (declaration(t, at)) {
+        prev = t;
+        continue;
+      }
       if (!ident_start(uint8_t(t[0]))) {
         prev = t;
         continue;
@@ -149,10 +193,22 @@ struct PascalScanner {
            word_is(t, "destructor")) &&
           prev != "=" && prev != ":") {
         prev = t;
+        section = 0;
         header(at);
         continue;
       }
       prev = t;
+      if (blocks.empty() && routines.empty()) {
+        if (word_is(t, "const") || word_is(t, "type") || word_is(t, "var")) {
+          section = char(ascii_lower(uint8_t(t[0])));
+          expect = true;
+          pending.clear();
+          continue;
+        }
+        if (word_is(t, "begin") || word_is(t, "implementation") || word_is(t, "interface") ||
+            word_is(t, "uses") || word_is(t, "label"))
+          section = 0;
+      }
       if (word_is(t, "interface")) {
         interface_part = true;
       } else if (word_is(t, "implementation")) {

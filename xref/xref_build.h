@@ -25,7 +25,7 @@ bool xref_build_finished(const XrefBuild* build);
 void xref_build_stop(XrefBuild* build);
 
 // Waits for the build to end and frees it: the table, or null if it was
-// stopped. The caller owns the table.
+// stopped before it ended. The caller owns the table.
 XrefTable* xref_build_take(XrefBuild* build);
 
 // The table built at once, for the text commands.

@@ -1,10 +1,12 @@
 // Reading lines of a file back for the queries' answers.
 #include "xref/xref_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "collection/byte_source.h"
 #include "collection/source_lookup.h"
+#include "xref/xref_table.h"
 
 std::vector<std::string> xref_file_lines(const char* name, const std::vector<int32_t>& lines) {
   std::vector<std::string> texts(lines.size());
@@ -37,5 +39,29 @@ std::vector<std::string> xref_file_lines(const char* name, const std::vector<int
   }
   while (want < lines.size() && lines[want] == line) texts[want++] = current;
   byte_source_close(src);
+  return texts;
+}
+
+std::vector<std::string> xref_hit_texts(const std::vector<std::string>& names,
+                                        const std::vector<XrefHit>& hits) {
+  std::vector<std::string> texts(hits.size());
+  for (size_t i = 0; i < hits.size();) {
+    size_t j = i;
+    std::vector<int32_t> lines;
+    while (j < hits.size() && hits[j].file == hits[i].file) {
+      if (lines.empty() || lines.back() < hits[j].line) lines.push_back(hits[j].line);
+      ++j;
+    }
+    const auto f = size_t(hits[i].file);
+    const std::vector<std::string> file = f < names.size()
+                                              ? xref_file_lines(names[f].c_str(), lines)
+                                              : std::vector<std::string>(lines.size());
+    for (size_t k = i; k < j; ++k) {
+      const size_t at =
+          size_t(std::lower_bound(lines.begin(), lines.end(), hits[k].line) - lines.begin());
+      texts[k] = file[at];
+    }
+    i = j;
+  }
   return texts;
 }

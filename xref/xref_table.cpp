@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "collection/ascii_fold.h"
 #include "xref/folded_words.h"
@@ -60,13 +61,19 @@ void give_extents(FileScan* s) {
   }
 }
 
-// Assembly: the definitions made through the collection's own macros, and
-// every PROC closed by its ENDP.
-void asm_extents(FileScan* s, const std::unordered_map<std::string, AsmMacroDef>& macros) {
+// Assembly: the definitions made through the collection's own macros, the
+// data declared with one of its structures (NAME TYPE <...>), and every
+// PROC closed by its ENDP.
+void asm_extents(FileScan* s, const std::unordered_map<std::string, AsmMacroDef>& macros,
+                 const std::unordered_set<std::string>& types) {
   std::vector<ScanRef> ends = s->proc_ends;
   for (const AsmMacroUse& u : s->macro_uses) {
     auto it = macros.find(fold(u.macro));
-    if (it == macros.end()) continue;
+    if (it == macros.end()) {
+      if (!u.args.empty() && types.count(fold(u.args[0])) != 0)
+        s->defs.push_back({u.macro, u.line, 0, KIND_DATA});
+      continue;
+    }
     const AsmMacroDef& m = it->second;
     auto arg = [&](int k) { return k >= 0 && size_t(k) < u.args.size() ? u.args[size_t(k)] : ""; };
     if (m.proc_param >= 0 && !arg(m.proc_param).empty())
@@ -203,13 +210,18 @@ int32_t xref_enclosing(const XrefTable& t, int32_t file, int32_t line) {
 void xref_merge(std::vector<FileScan>& scans, XrefTable* t) {
   Interner intern{t, {}};
   std::unordered_map<std::string, AsmMacroDef> macros;
-  for (const FileScan& s : scans)
+  std::unordered_set<std::string> types;  // the assembly's structures and records
+  for (const FileScan& s : scans) {
     for (const AsmMacroDef& m : s.macro_defs) macros.emplace(fold(m.name), m);
+    if (s.lang == LANG_ASM)
+      for (const ScanDef& d : s.defs)
+        if (d.kind == KIND_TYPE) types.insert(fold(d.name));
+  }
   t->file_lang.assign(scans.size(), LANG_NONE);
   for (size_t f = 0; f < scans.size(); ++f) {
     FileScan& s = scans[f];
     t->file_lang[f] = s.lang;
-    if (s.lang == LANG_ASM) asm_extents(&s, macros);
+    if (s.lang == LANG_ASM) asm_extents(&s, macros, types);
     if (s.lang == LANG_PASCAL || s.lang == LANG_BASIC) give_extents(&s);
     if (s.lang == LANG_BASIC) {
       for (ScanDef& d : s.defs) d.name = basic_name(d.name);

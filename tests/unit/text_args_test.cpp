@@ -19,7 +19,8 @@ TextArgs parse(const std::vector<const char*>& args) {
 
 // One line per outcome: kind, flags, operand, collection, error.
 std::string shown(const TextArgs& a) {
-  static const char* const kinds[] = {"none", "grep", "cat", "list", "check"};
+  static const char* const kinds[] = {"none", "grep",    "cat",     "list",      "check", "def",
+                                      "refs", "callers", "callees", "includers", "tags"};
   static const char* const colors[] = {"never", "always", "auto"};
   std::string s = kinds[a.kind];
   if (a.ignore_case) s += " -i";
@@ -77,6 +78,20 @@ TEST_F(TextArgsTest, Table) {
       {{"--check", "--list"},
        "check in KORVELTA.NDX ERROR --check and --list: one command at a time"},
       {{"--", "--check"}, "none in KORVELTA.NDX"},
+      {{"--def", "Foo"}, "def [Foo] in KORVELTA.NDX"},
+      {{"--refs", "AX", "C.ZIP"}, "refs [AX] in C.ZIP"},
+      {{"--callers", "x", "--whole-files", "D"}, "callers [x] in D"},
+      {{"--callees", "--", "-x"}, "callees [-x] in KORVELTA.NDX"},
+      {{"--includers", "DOSSYM.INC"}, "includers [DOSSYM.INC] in KORVELTA.NDX"},
+      {{"--tags"}, "tags in KORVELTA.NDX"},
+      {{"--tags", "SRC"}, "tags in SRC"},
+      {{"--def"}, "def in KORVELTA.NDX ERROR --def needs the NAME to look for"},
+      {{"--includers"},
+       "includers in KORVELTA.NDX ERROR --includers needs the NAME of the included FILE"},
+      {{"--def", "-i", "x"}, "def in KORVELTA.NDX ERROR -i: an option of --grep, not of --def"},
+      {{"--tags", "A", "B"}, "tags in KORVELTA.NDX ERROR too many arguments for --tags"},
+      {{"--def", "x", "--callers"},
+       "def in KORVELTA.NDX ERROR --def and --callers: one command at a time"},
   };
   for (const auto& c : cases) EXPECT_EQ(shown(parse(c.args)), c.want);
 }

@@ -171,6 +171,8 @@ TEST_F(XrefCommandsTest, EachQueryInGrepsForm) {
       {{"--def", "100"}, 0, "GAME.BAS:3:100 PRINT \"X\"\n"},
       // an .INC file of Pascal text is read as Pascal
       {{"--def", "SHARED", "KORVELTA.NDX"}, 0, "DEFS.INC:3:procedure Shared;\n"},
+      {{"--def", "max"}, 0, "DEFS.INC:1:const Max = 10;\n"},
+      {{"--def", "Count"}, 0, "DEFS.INC:2:var Count: integer;\n"},
       {{"--callers", "helper"},
        0,
        "MAIN.C:4:  helper(1);\nUTIL.C:6:int Helper(int b) { return helper(b); }\n"},
@@ -214,6 +216,18 @@ TEST_F(XrefCommandsTest, UsesAreCountedInTheFilesOwnLines) {
   EXPECT_NE(r.out.find("UTIL.H:1:x"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("UTIL.H:4999:helper();\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("truncated"), std::string::npos);
+}
+
+TEST_F(XrefCommandsTest, DosLineEndsAndCtrlZ) {
+  write_file("DRIVE.ASM",
+             "Check_It PROC NEAR\r\n\tcall\tCheck_It\r\nCheck_It ENDP\r\n\x1a"
+             "Later PROC\r\n");
+  write_file("UTIL.C", "int helper(int a)\r\n{\r\n  return a;\r\n}\r\n");
+  EXPECT_EQ(run({"--def", "check_it"}).out, "DRIVE.ASM:1:Check_It PROC NEAR\n");
+  EXPECT_EQ(run({"--callers", "check_it"}).out,
+            "DRIVE.ASM:2:\tcall\tCheck_It\nIDEAL.ASM:3:\tcall\tcheck_it\n");
+  EXPECT_EQ(run({"--def", "Later"}).status, 1);  // after the Ctrl-Z: no text
+  EXPECT_EQ(run({"--def", "helper"}).out, "UTIL.C:1:int helper(int a)\n");
 }
 
 TEST_F(XrefCommandsTest, UsageAndTrouble) {
@@ -286,6 +300,25 @@ TEST_F(XrefCommandsTest, AHangingCtagsIsStoppedWithTheBuild) {
   xref_build_stop(b);
   EXPECT_EQ(xref_build_take(b), nullptr);
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+TEST_F(XrefCommandsTest, ABuildPolledAsTheBrowserPollsItEndsWithEveryFileDone) {
+  release_index();
+  ASSERT_TRUE(try_load_index("KORVELTA.NDX").ok);
+  XrefBuild* b = xref_build_start(outline_file_names(), 2);
+  int done = 0, total = 0, last = 0;
+  while (!xref_build_finished(b)) {
+    xref_build_progress(b, &done, &total);
+    EXPECT_GE(done, last);  // progress never goes back
+    last = done;
+    usleep(1000);
+  }
+  xref_build_progress(b, &done, &total);
+  EXPECT_EQ(done, 9);
+  EXPECT_EQ(total, 9);
+  const std::unique_ptr<XrefTable> t(xref_build_take(b));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(xref_definitions(*t, "helper").size(), 1u);
 }
 
 TEST_F(XrefCommandsTest, TagsFileForAnEditor) {

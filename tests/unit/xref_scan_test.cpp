@@ -116,6 +116,9 @@ TEST(XrefAsmScan, TheTableResolvesMacroDefinitionsAcrossFiles) {
   scans[0] =
       asm_scan("Procedure MACRO name\nname PROC NEAR\nENDM\nEndProc MACRO name\nname ENDP\nENDM\n");
   scans[1] = asm_scan(
+      "Point STRUC\nx DW ?\nPoint ENDS\n"
+      "Origin Point <0>\n"
+      "Other Unknown <0>\n"
       "Procedure Outer\n"
       "\tcall Inner\n"
       "EndProc Outer\n"
@@ -128,8 +131,14 @@ TEST(XrefAsmScan, TheTableResolvesMacroDefinitionsAcrossFiles) {
   const std::vector<XrefHit> outer = xref_definitions(t, "OUTER");
   ASSERT_EQ(outer.size(), 1u);
   EXPECT_EQ(outer[0].file, 1);
-  EXPECT_EQ(outer[0].line, 1);
-  EXPECT_EQ(t.defs[size_t(outer[0].def)].end, 3);
+  EXPECT_EQ(outer[0].line, 6);
+  EXPECT_EQ(t.defs[size_t(outer[0].def)].end, 8);
+  // Data of a structure the collection declares; a word no one declares
+  // is none.
+  const std::vector<XrefHit> origin = xref_definitions(t, "Origin");
+  ASSERT_EQ(origin.size(), 1u);
+  EXPECT_EQ(t.defs[size_t(origin[0].def)].kind, KIND_DATA);
+  EXPECT_TRUE(xref_definitions(t, "Other").empty());
   const std::vector<XrefHit> callers = xref_callers(t, "inner");
   ASSERT_EQ(callers.size(), 1u);
   EXPECT_EQ(xref_def_name(t, callers[0].function), "Outer");
@@ -173,6 +182,25 @@ TEST(XrefPascalScan, ExtentsNestedForwardAndRecords) {
       "begin Method := 1 end;\n"              // 16
       "begin end.\n");
   EXPECT_EQ(extents_of(s), "Inner:7-8 Outer:3-12 Later:13-14 Method:15-16 ");
+}
+
+TEST(XrefPascalScan, DeclarationsOutsideRoutines) {
+  const FileScan s = pascal_scan(
+      "unit U;\n"                                  // 1
+      "interface\n"                                // 2
+      "const Max = 10; Min = 1;\n"                 // 3
+      "type TItem = record a, b: integer; end;\n"  // 4
+      "  TProc = procedure(x: integer);\n"         // 5
+      "var Count, Total: integer;\n"               // 6
+      "procedure Run(const c: integer);\n"         // 7
+      "implementation\n"                           // 8
+      "procedure Run(const c: integer);\n"         // 9
+      "var Local: integer;\n"                      // 10
+      "begin Local := Max; end;\n"                 // 11
+      "end.\n");
+  EXPECT_EQ(defs_of(s),
+            "Max@3:constant Min@3:constant TItem@4:type TProc@5:type Count@6:variable "
+            "Total@6:variable ");
 }
 
 TEST(XrefPascalScan, IncludesAndSwitches) {
