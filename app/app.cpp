@@ -73,8 +73,10 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
   }
   // The reading options hold for the text commands too.
   for (const ReadingSetting& s : line.reading) set_reading_option(s);
-  if (line.form == FORM_TEXT) return run_text_args(line.text);
-  const char* index_name = line.index.c_str();
+  // --tag is the browser's form with a name to open at.
+  const bool tag = line.form == FORM_TEXT && line.text.kind == TEXT_TAG;
+  if (line.form == FORM_TEXT && !tag) return run_text_args(line.text);
+  const char* index_name = tag ? line.text.collection.c_str() : line.index.c_str();
 
   fatal_text_shown = loader_text_shown;
   load_index(index_name);
@@ -91,6 +93,7 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
   }
   setup_screen();
   hand_out_hook = hand_to_program;
+  if (tag) open_tag(line.text.operand.c_str());
   main_loop();
   restore_screen();
   hosts.close();

@@ -18,6 +18,7 @@
 #include "bench/code_gen.h"
 #include "bench/collection_gen.h"
 #include "index/index_loader.h"
+#include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "textout/text_grep.h"
 #include "textout/text_xref.h"

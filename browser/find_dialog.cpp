@@ -1,4 +1,5 @@
 // The find dialog on the status row, and the find (F) and next (N) commands.
+#include "browser/code_list.h"
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"
 #include "browser/screen_resize.h"
@@ -69,6 +70,7 @@ static void show_search_result() {
     return;
   }
   match_seen = 1;
+  viewer_left_code_list();
   Window& v = window_table[WIN_VIEWER];
   v.range_start = 0;
   v.range_end = v.count;
@@ -86,17 +88,20 @@ static void show_search_result() {
 void find_command() {
   window_table[current_window].hoffset = 0;
   find_dialog();
+  stop_code_list_walk();
   match_seen = 0;
   next_command();
 }
 
 void next_command() {
+  if (code_list_step(1)) return;
   if (find_len <= 0) return;
   search_next();
   show_search_result();
 }
 
 void prev_command() {
+  if (code_list_step(-1)) return;
   if (find_len <= 0) return;
   search_prev();
   show_search_result();

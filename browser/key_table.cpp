@@ -1,10 +1,12 @@
 // What each key's field runs, and the key loops' tables made of it.
 #include "browser/key_table.h"
 
+#include "browser/code_nav.h"
 #include "browser/hand_out.h"
 #include "browser/navigation.h"
 #include "browser/option_keys.h"
 #include "browser/search.h"
+#include "browser/word_cursor.h"
 
 namespace {
 
@@ -39,6 +41,12 @@ const FieldCommand key_table[] = {
     {FIELD_QUICK_FIND, toggle_quick_find},
     {FIELD_MESSAGES, toggle_messages},
     {RUN_HAND_OUT, hand_out_command},
+    // The code queries and their word cursor.
+    {RUN_NEXT_WORD, word_next},
+    {RUN_PREV_WORD, word_prev},
+    {RUN_TAG_JUMP, tag_jump_command},
+    {RUN_CODE_MENU, code_menu_command},
+    {RUN_JUMP_BACK, jump_back_command},
 };
 
 std::vector<KeyCommand> keys_of(bool options_only) {

@@ -15,9 +15,10 @@
 // read on a real window.
 int16_t viewer_return = WIN_FILES;
 int16_t notes_return = WIN_SECTIONS;
+bool quit_requested = false;
 
 void main_loop() {
-  for (;;) {
+  while (!quit_requested) {
     follow_screen_size();
     sync_views();
     draw_windows();

@@ -9,6 +9,7 @@
 #include "browser/screen_clip.h"
 #include "browser/search.h"
 #include "browser/view_options.h"
+#include "browser/word_cursor.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 
@@ -140,6 +141,7 @@ void draw_viewer_row(int row, int32_t line) {
     col += w;
   }
   highlight(row, line, text, len);
+  highlight_word(row, line);
 }
 
 void draw_viewer_place() {

@@ -27,6 +27,7 @@ enum TextCommandKind {
   TEXT_CALLEES,    // --callees NAME: the calls inside it
   TEXT_INCLUDERS,  // --includers FILE: the lines that include FILE
   TEXT_TAGS,       // --tags [DIR]: a tags file for an editor
+  TEXT_TAG,        // --tag NAME: the browser, at NAME's definition
 };
 enum ColorWhen { COLOR_NEVER, COLOR_ALWAYS, COLOR_AUTO };
 

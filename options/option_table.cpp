@@ -117,6 +117,9 @@ const OptionRow option_table[] = {
     command("--tags", FIELD_TAGS, FOR_TAGS, "[DIR]", 0, 1,
             "writes DIR/tags, a tags file for vi and Emacs, of a\n"
             "collection in a directory"),
+    command("--tag", FIELD_TAG, FOR_TAG, "NAME [COLL]", 1, 2,
+            "the browser at NAME's definition (as less -t), or the\n"
+            "list of them when there are several"),
     {OPTION_END, "--", nullptr, VALUE_NONE, nullptr, 0, nullptr, 0, FIELD_NONE, 0, nullptr, 0, 0,
      "ends the options: what follows is TEXT, NAME or COLL", nullptr, 0},
 
@@ -141,6 +144,15 @@ const OptionRow option_table[] = {
     key('?', "?", RUN_HELP_WINDOW, "this help", "(a window of the keys and the options' states)"),
     key('V', "V", RUN_HAND_OUT, "in the viewer: the file to $VISUAL, $EDITOR or vi",
         "\n(a member of an archive to $PAGER or less)", 0),
+    key(KEY_TAB, "Tab", RUN_NEXT_WORD, "in the viewer: the next name, the name before",
+        "\n(a word cursor over the names on screen)"),
+    key(KEY_SHIFT_TAB, "Shift-Tab", RUN_PREV_WORD, "in the viewer: the next name, the name before"),
+    key(KEY_CTRL_BRACKET, "Ctrl-]", RUN_TAG_JUMP, "the definitions of the name (or of one typed)"),
+    key('X', "X", RUN_CODE_MENU, "the code queries of the name: uses, callers...",
+        "\n(definitions, uses, callers, callees, the files including a\n"
+        "file, the names holding a text; calls as the text shows them,\n"
+        "not a compiler's analysis)"),
+    key(KEY_BACKSPACE, "Backspace", RUN_JUMP_BACK, "back to where a jump came from"),
     key(KEY_ALT_X, "Alt-X", RUN_QUIT, "quit"),
     key(KEY_F10, "F10", RUN_QUIT, "quit", "(also Esc x)"),
     key(KEY_CTRL_Z, "Ctrl-Z", RUN_SUSPEND, "suspend", nullptr, 0),
@@ -153,11 +165,6 @@ const OptionRow option_table[] = {
     reserved('G', "G", "go to a line"),
     reserved('S', "S", "wrap long lines"),
     reserved('O', "O", "the search's scope"),
-    reserved(KEY_TAB, "Tab", "the next word"),
-    reserved(KEY_SHIFT_TAB, "Shift-Tab", "the word before"),
-    reserved(KEY_CTRL_BRACKET, "Ctrl-]", "the definition"),
-    reserved('X', "X", "the cross-reference menu"),
-    reserved(KEY_BACKSPACE, "Backspace", "back to where a jump came from"),
 };
 
 const size_t option_count = sizeof option_table / sizeof option_table[0];

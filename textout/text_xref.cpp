@@ -22,17 +22,6 @@
 #include "xref/xref_lines.h"
 #include "xref/xref_table.h"
 
-std::vector<std::string> outline_file_names() {
-  const int16_t files = window_table[WIN_FILES].count;
-  std::vector<std::string> names(size_t(files > 0 ? files : 0));
-  for (int16_t k = 0; k < files; ++k) {
-    char name[13];
-    file_line_name(k, name);
-    names[size_t(k)] = name;
-  }
-  return names;
-}
-
 std::unique_ptr<XrefTable> build_text_table() {
   std::unique_ptr<XrefTable> t(xref_build_now(outline_file_names()));
   if (!t->problem.empty()) fprintf(stderr, "brevadok: %s\n", t->problem.c_str());
@@ -67,12 +56,32 @@ struct RefsOut {
   long written = 0;
 };
 
-bool use_found(void* context, int16_t file_line, int32_t line, const char* text, size_t length) {
+// On the thread that read the file: the uses, each "LINE:text".
+GrepNext use_found(const void* context, const GrepHit& hit, GrepFileOut* out) {
+  const auto& r = *static_cast<const RefsOut*>(context);
+  if (!xref_use_kept(*r.table, r.name, hit.file_line, hit.line + 1, hit.text, hit.length))
+    return GREP_ON;
+  ++out->lines;
+  out->text += std::to_string(hit.line + 1) + ":";
+  out_form_append(&out->text, hit.text, hit.length);
+  out->text.push_back('\n');
+  return GREP_ON;
+}
+
+// In index order: each use with the file's name in front.
+bool uses_done(void* context, int16_t file_line, GrepFileOut* out) {
   auto& r = *static_cast<RefsOut*>(context);
-  if (!xref_use_kept(*r.table, r.name, file_line, line + 1, text, length)) return true;
-  write_hit(file_line, line + 1, std::string(text, length));
-  ++r.written;
-  return true;
+  char name[13];
+  file_line_name(file_line, name);
+  for (size_t at = 0; at < out->text.size();) {
+    const size_t end = out->text.find('\n', at);
+    out_text(name);
+    out_bytes(":");
+    out_bytes(out->text.data() + at, end - at + 1);
+    at = end + 1;
+  }
+  r.written += out->lines;
+  return !out_failed();
 }
 
 // The name typed, in the collection's code page; empty after a message.
@@ -115,7 +124,7 @@ int run_xref(const TextArgs& args) {
     query.ignore_case = true;
     query.whole_word = true;
     RefsOut r{table.get(), name, 0};
-    grep_collection(query, use_found, &r);
+    grep_collection(query, use_found, uses_done, &r);
     whole_files = rule;
     found = r.written;
   } else {
