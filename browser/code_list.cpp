@@ -1,6 +1,7 @@
 // The list of a code query: its rows, its keys, its way back.
 #include "browser/code_list.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -26,11 +27,11 @@ struct ListState {
   int32_t cursor = 0;
   int32_t first = 0;
   int32_t hoffset = 0;
-  int32_t walked = -1;     // the row opened last
-  JumpPlace origin;        // where the query was asked
-  size_t origin_depth = 0; // the jump stack's depth once the origin is on it; 0 not yet
-  bool walking = false;    // N and P walk it
-  bool in_viewer = false;  // the viewer shows a row of it
+  int32_t walked = -1;      // the row opened last
+  JumpPlace origin;         // where the query was asked
+  size_t origin_depth = 0;  // the jump stack's depth once the origin is on it; 0 not yet
+  bool walking = false;     // N and P walk it
+  bool in_viewer = false;   // the viewer shows a row of it
 };
 ListState state;
 
@@ -162,7 +163,11 @@ std::string code_row_text(const CodeRow& row) {
   char head[64];
   snprintf(head, sizeof head, "%-12s %-*.*s %5ld ", name, FUNCTION_WIDTH, FUNCTION_WIDTH,
            function.c_str(), long(row.line));
-  return head + row.text;
+  // The text as cscope shows it: from its first non-blank, a tab a blank.
+  std::string text = row.text.substr(std::min(row.text.find_first_not_of(" \t"), row.text.size()));
+  for (char& c : text)
+    if (c == '\t') c = ' ';
+  return head + text;
 }
 
 void show_code_list(CodeList list, bool jump_to_one) {

@@ -29,9 +29,9 @@ namespace {
 constexpr int16_t NAME_FIELD = 72;
 
 const char* const menu_lines[CODE_QUERY_COUNT] = {
-    "1  Definitions of this name",      "2  Uses of this name",
-    "3  Functions calling it",          "4  Functions it calls",
-    "5  Files including this file",     "6  Definitions whose name holds it",
+    "1  Definitions of this name",  "2  Uses of this name",
+    "3  Functions calling it",      "4  Functions it calls",
+    "5  Files including this file", "6  Definitions whose name holds it",
 };
 constexpr uint8_t MENU_ATTR = 0x70;
 constexpr uint8_t MENU_BAR_ATTR = 0x1F;

@@ -67,15 +67,17 @@ void find_uses(const XrefTable& t, const std::vector<std::string>& names, CodeLi
       if (!m.find(s, text.size(), 0, text.size()).found()) continue;
       const auto line = int32_t(k + 1);
       if (!xref_use_kept(t, list->name, int32_t(f), line, text.data(), text.size())) continue;
-      list->rows.push_back({int16_t(f), line, text,
-                            function_name(t, xref_enclosing(t, int32_t(f), line))});
+      list->rows.push_back(
+          {int16_t(f), line, text, function_name(t, xref_enclosing(t, int32_t(f), line))});
     }
   }
 }
 
 }  // namespace
 
-const char* code_query_label(CodeQuery q) { return query_texts[q <= CODE_QUERY_COUNT ? q : 0].label; }
+const char* code_query_label(CodeQuery q) {
+  return query_texts[q <= CODE_QUERY_COUNT ? q : 0].label;
+}
 const char* code_query_prompt(CodeQuery q) {
   return query_texts[q <= CODE_QUERY_COUNT ? q : 0].prompt;
 }

@@ -32,7 +32,9 @@ const XrefTable* code_table() {
   scr_mt_kind = MT_OFF;
   int shown = -1;
   bool stopped = false;
-  while (!xref_build_finished(build)) {
+  // The keyboard is looked at before the build is: Esc pressed with the
+  // query stops even a build that would be over at once.
+  for (;;) {
     int done = 0, total = 0;
     xref_build_progress(build, &done, &total);
     if (done != shown) {
@@ -41,13 +43,15 @@ const XrefTable* code_table() {
     }
     if (scr_key_ready()) {
       const uint16_t key = scr_read_key();
-      if (key == KEY_RESIZE && redraw_for_new_size()) draw_table_progress("Reading the code", done, total);
+      if (key == KEY_RESIZE && redraw_for_new_size())
+        draw_table_progress("Reading the code", done, total);
       if (key == KEY_ESC) {
         xref_build_stop(build);
         stopped = true;
         break;
       }
     }
+    if (xref_build_finished(build)) break;
     std::this_thread::sleep_for(POLL_PAUSE);
   }
   scr_mt_kind = saved_kind;

@@ -189,8 +189,8 @@ void word_cursor_on(int32_t line, const std::string& name) {
     if (size_t(w.end - w.start) != name.size()) continue;
     bool equal = true;
     for (size_t k = 0; k < name.size() && equal; ++k)
-      equal = ascii_lower(uint8_t(v.lines[line][size_t(w.start) + k])) ==
-              ascii_lower(uint8_t(name[k]));
+      equal =
+          ascii_lower(uint8_t(v.lines[line][size_t(w.start) + k])) == ascii_lower(uint8_t(name[k]));
     if (equal) {
       place(w);
       return;

@@ -319,6 +319,10 @@ class HelpTest : public BrowserTest {
             " N             next match",
             " P             previous match",
             " ?             this help",
+            " Tab Shift-Tab next name, name before",
+            " Ctrl-]        definitions of a name",
+            " X             code queries of a name",
+            " Backspace     back from a jump",
             " Alt-X F10     quit",
             "",
             "Options (key, state)",
@@ -363,23 +367,23 @@ TEST_F(HelpTest, At40x25) {
             "     1-40:17\n"
             " 14 |║  ?             this help             ║|\n"
             "     1-40:17\n"
-            " 15 |║  Alt-X F10     quit                  ║|\n"
+            " 15 |║  Tab Shift-Tab next name, name before║|\n"
             "     1-40:17\n"
-            " 16 |║                                      ║|\n"
+            " 16 |║  Ctrl-]        definitions of a name ║|\n"
             "     1-40:17\n"
-            " 17 |║ Options (key, state)                 ║|\n"
+            " 17 |║  X             code queries of a name║|\n"
+            "     1-40:17\n"
+            " 18 |║  Backspace     back from a jump      ║|\n"
+            "     1-40:17\n"
+            " 19 |║  Alt-X F10     quit                  ║|\n"
+            "     1-40:17\n"
+            " 20 |║                                      ║|\n"
+            "     1-40:17\n"
+            " 21 |║ Options (key, state)                 ║|\n"
             "     1-2:17 3-22:1E 23-40:17\n"
-            " 18 |║  T  --tabs=8          off            ║|\n"
+            " 22 |║  T  --tabs=8          off            ║|\n"
             "     1-40:17\n"
-            " 19 |║  L  --line-numbers    off            ║|\n"
-            "     1-40:17\n"
-            " 20 |║  W  --whole-files     off            ║|\n"
-            "     1-40:17\n"
-            " 21 |║  Q  --quick-find      off            ║|\n"
-            "     1-40:17\n"
-            " 22 |║  M  --messages        off            ║|\n"
-            "     1-40:17\n"
-            " 23 |║                                      ║|\n"
+            " 23 |║  L  --line-numbers    off            ║|\n"
             "     1-40:17\n"
             " 24 |╚══════════════════════════════════════╝|\n"
             "     1-40:17\n"
@@ -419,8 +423,8 @@ TEST_F(HelpTest, EscReturnsAndTogglesShow) {
     EXPECT_EQ(host->dump(), before);
   }
   press({'?', 't', 'T', 'l'});
-  EXPECT_EQ(host->row_text(18), row40(" T  --tabs=8          off"));
-  EXPECT_EQ(host->row_text(19), row40(" L  --line-numbers    on"));
+  EXPECT_EQ(host->row_text(22), row40(" T  --tabs=8          off"));
+  EXPECT_EQ(host->row_text(23), row40(" L  --line-numbers    on"));
   press({'?', KEY_ESC});
   EXPECT_TRUE(view_options.line_numbers);
   EXPECT_EQ(current_window, WIN_VIEWER);
@@ -431,9 +435,10 @@ TEST_F(HelpTest, ScrollsOnALowScreen) {
   open(collection, 40, 13);
   press({'?', KEY_END});
   EXPECT_EQ(host->row_text(11), row40(" M  --messages        off"));
-  // Two down, a page (to the last full page: 21 lines, 10 rows), one up.
-  press({'?', KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_UP});
-  EXPECT_EQ(host->row_text(2), row40(" N             next match"));
+  // Two down, two pages (the second to the last full page: 25 lines, 10
+  // rows), one up.
+  press({'?', KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_PGDN, KEY_UP});
+  EXPECT_EQ(host->row_text(2), row40(" Ctrl-]        definitions of a name"));
 }
 
 // F10 quits as Alt-X does, also from the help.

@@ -1,0 +1,269 @@
+// Screen tests of code navigation in the browser: the word cursor, Ctrl-],
+// the X menu and its six lists, the back stack, the table's build and
+// --tag, on a collection of assembly (the table's own scanner: no ctags).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "browser/code_list.h"
+#include "browser/code_table.h"
+#include "browser/jump_stack.h"
+#include "browser/main_loop.h"
+#include "browser/word_cursor.h"
+#include "index/viewer_loader.h"
+#include "index/window_table.h"
+#include "screen/screen.h"
+#include "browser/layout.h"
+#include "support/browser_fixture.h"
+
+namespace {
+
+constexpr uint16_t KEY_TAB = 0x0009;
+constexpr uint16_t KEY_SHIFT_TAB = 0x0F00;
+constexpr uint16_t KEY_CTRL_BRACKET = 0x001D;
+
+const char* const main_asm =
+    "\tINCLUDE DEFS.INC\r\n"        // 1
+    "CODE\tSEGMENT\r\n"             // 2
+    "Start\tPROC NEAR\r\n"          // 3
+    "\tcall Validate_Drive\r\n"     // 4
+    "\tcall Show_Error\r\n"         // 5
+    "\tret\r\n"                     // 6
+    "Start\tENDP\r\n"               // 7
+    "Validate_Drive PROC NEAR\r\n"  // 8
+    "\tmov ax, Drive_Count\r\n"     // 9
+    "\tcall Show_Error\r\n"         // 10
+    "\tret\r\n"                     // 11
+    "Validate_Drive ENDP\r\n"       // 12
+    "CODE\tENDS\r\n";               // 13
+
+const char* const util_asm =
+    "\tINCLUDE DEFS.INC\r\n"     // 1
+    "Show_Error PROC NEAR\r\n"   // 2
+    "\tmov dx, OFFSET Msg\r\n"   // 3
+    "\tret\r\n"                  // 4
+    "Show_Error ENDP\r\n"        // 5
+    "Msg\tDB 'Bad drive$'\r\n";  // 6
+
+const char* const defs_inc = "Drive_Count EQU 26\r\n";
+
+class CodeNavTest : public BrowserTest {
+ protected:
+  void open_collection(int cols = 80, int rows = 25) {
+    write_file("MAIN.ASM", main_asm);
+    write_file("UTIL.ASM", util_asm);
+    write_file("DEFS.INC", defs_inc);
+    open(build_index({{"Code",
+                       {{"Drive",
+                         {"* MAIN.ASM  the main program", "* UTIL.ASM  messages",
+                          "* DEFS.INC  the constants"}}}}}),
+         cols, rows);
+  }
+
+  // The viewer's word cursor as the text it covers, "" for none.
+  static std::string cursor_word() {
+    const WordPlace p = word_cursor_place();
+    if (p.line < 0) return "";
+    return std::string(window_table[WIN_VIEWER].lines[p.line] + p.start, size_t(p.end - p.start));
+  }
+
+  // The rows of the list window when the quit key is taken (which ends
+  // the list's loop too): each row's text inside the frame, its blanks at
+  // the end left out, up to the first empty row.
+  std::vector<std::string> list_at_quit;
+  std::string title_at_quit;
+  std::string status_at_quit;
+  void watch_list() {
+    host->on_take = [this](pc::BiosKey k) {
+      if (k.scan != 0x2D) return;
+      list_at_quit.clear();
+      title_at_quit = host->row_text(1);
+      status_at_quit = host->row_text(screen_rows);
+      for (int r = 2; r < host_rows() - 1; ++r) {
+        std::string t = host->row_text(r);
+        t = t.substr(std::string("║ ").size());
+        t = t.substr(0, t.rfind("║"));
+        t = t.substr(0, t.find_last_not_of(' ') + 1);
+        if (t.empty()) break;
+        list_at_quit.push_back(t);
+      }
+    };
+  }
+  int host_rows() const { return screen_rows; }
+
+  // The attributes of the cells of a row, as the dump gives them.
+  std::string attrs(int row) const {
+    const std::string d = row_dump(row);
+    return d.substr(d.find('\n') + 1);
+  }
+};
+
+// Tab walks the names on screen in reading order (not the numbers),
+// Shift-Tab back; past the last name on screen it comes round to the first.
+TEST_F(CodeNavTest, TabAndShiftTabWalkTheNamesOnScreen) {
+  open_collection();
+  press({KEY_ENTER, KEY_ENTER, KEY_ENTER});
+  ASSERT_EQ(current_window, WIN_VIEWER);
+  const std::vector<std::string> want = {"INCLUDE", "DEFS", "INC", "CODE", "SEGMENT", "Start"};
+  for (const std::string& w : want) {
+    press({KEY_TAB});
+    EXPECT_EQ(cursor_word(), w);
+  }
+  press({KEY_SHIFT_TAB, KEY_SHIFT_TAB});
+  EXPECT_EQ(cursor_word(), "CODE");
+  // The name is drawn in the viewer's bar colour: row 3 shows line 2.
+  EXPECT_EQ(attrs(3), "     1-2:17 3-6:70 7-80:17\n");
+  // Round the screen: the first name, then Shift-Tab to the last (ENDS).
+  press({KEY_HOME});
+  word_cursor_clear();
+  press({KEY_SHIFT_TAB});
+  EXPECT_EQ(cursor_word(), "ENDS");
+  press({KEY_TAB});
+  EXPECT_EQ(cursor_word(), "INCLUDE");
+}
+
+// A number is no name in assembly; the names that begin off screen to the
+// side are passed over.
+TEST_F(CodeNavTest, OnlyNamesInViewAreTaken) {
+  open_collection();
+  press({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_F3, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+  ASSERT_STREQ(viewer_name, "DEFS.INC");
+  press({KEY_TAB, KEY_TAB, KEY_TAB});
+  EXPECT_EQ(cursor_word(), "Drive_Count");  // "26" passed over: round to the first
+  press({KEY_RIGHT, KEY_TAB});
+  EXPECT_EQ(cursor_word(), "EQU");  // Drive_Count begins left of the view
+}
+
+// After a search the first Tab goes to the hit's line: to the name holding
+// the match.
+TEST_F(CodeNavTest, TabAfterASearchStartsAtTheHit) {
+  open_collection();
+  press({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_TAB});
+  type("f");
+  type("Error");
+  press({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_TAB});
+  EXPECT_EQ(cursor_word(), "Show_Error");
+  EXPECT_EQ(word_cursor_place().line, 4);
+  // N to the next hit, and Tab starts there again.
+  press({'N', KEY_TAB});
+  EXPECT_EQ(word_cursor_place().line, 9);
+  EXPECT_EQ(cursor_word(), "Show_Error");
+}
+
+// Ctrl-] on a name with one definition jumps to it (as vi's tag jump);
+// Backspace comes back to the place, the word cursor on the name again.
+TEST_F(CodeNavTest, CtrlBracketJumpsAndBackspaceReturns) {
+  open_collection();
+  press({KEY_ENTER, KEY_ENTER, KEY_ENTER});
+  for (int i = 0; i < 12; ++i) press({KEY_TAB});
+  ASSERT_EQ(cursor_word(), "Show_Error");
+  press({KEY_CTRL_BRACKET});
+  EXPECT_STREQ(viewer_name, "UTIL.ASM");
+  EXPECT_EQ(current_window, WIN_VIEWER);
+  EXPECT_EQ(cursor_word(), "Show_Error");
+  EXPECT_EQ(word_cursor_place().line, 1);
+  EXPECT_EQ(host->row_text(3).find("║ Show_Error PROC NEAR "), 0u);
+  press({KEY_BACKSPACE});
+  EXPECT_STREQ(viewer_name, "MAIN.ASM");
+  EXPECT_EQ(window_table[WIN_VIEWER].first_visible, 0);
+  EXPECT_EQ(cursor_word(), "Show_Error");
+  EXPECT_EQ(word_cursor_place().line, 4);
+  // Nothing more to go back to: said on the status row.
+  watch_list();
+  press({KEY_BACKSPACE});
+  EXPECT_EQ(status_at_quit.find(" No jump to go back from "), 0u);
+  EXPECT_STREQ(viewer_name, "MAIN.ASM");
+}
+
+// Backspace goes back through several jumps, newest first, each to its
+// file, view and name.
+TEST_F(CodeNavTest, TheBackStackThroughSeveralJumps) {
+  open_collection(80, 8);
+  press({KEY_ENTER, KEY_ENTER, KEY_ENTER});
+  for (int i = 0; i < 10; ++i) press({KEY_TAB});
+  ASSERT_EQ(cursor_word(), "Validate_Drive");
+  press({KEY_CTRL_BRACKET});  // to line 8 of MAIN.ASM
+  EXPECT_EQ(word_cursor_place().line, 7);
+  const int32_t second_view = window_table[WIN_VIEWER].first_visible;
+  EXPECT_EQ(second_view, 7 - window_table[WIN_VIEWER].inner_height / 2);
+  press({KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB});
+  ASSERT_EQ(cursor_word(), "Drive_Count");
+  press({KEY_CTRL_BRACKET});  // to DEFS.INC
+  EXPECT_STREQ(viewer_name, "DEFS.INC");
+  EXPECT_EQ(jump_depth(), 2u);
+  press({KEY_BACKSPACE});
+  EXPECT_STREQ(viewer_name, "MAIN.ASM");
+  EXPECT_EQ(window_table[WIN_VIEWER].first_visible, second_view);
+  EXPECT_EQ(cursor_word(), "Drive_Count");
+  press({KEY_BACKSPACE});
+  EXPECT_EQ(window_table[WIN_VIEWER].first_visible, 0);
+  EXPECT_EQ(cursor_word(), "Validate_Drive");
+  EXPECT_EQ(word_cursor_place().line, 3);
+  EXPECT_EQ(jump_depth(), 0u);
+}
+
+struct ListCase {
+  const char* name;
+  char query;
+  const char* typed;  // the name typed at the prompt
+  std::vector<std::string> rows;
+};
+
+// Each query of the X menu, asked from the outline (the name typed), shows
+// its list: file, routine, line, text, as cscope shows them.
+const ListCase list_cases[] = {
+    {"definitions", '1', "Show_Error", {"UTIL.ASM     Show_Error           2 Show_Error PROC NEAR"}},
+    {"uses",
+     '2',
+     "show_error",
+     {"MAIN.ASM     Start                5 call Show_Error",
+      "MAIN.ASM     Validate_Drive      10 call Show_Error",
+      "UTIL.ASM     Show_Error           5 Show_Error ENDP"}},
+    {"callers",
+     '3',
+     "Show_Error",
+     {"MAIN.ASM     Start                5 call Show_Error",
+      "MAIN.ASM     Validate_Drive      10 call Show_Error"}},
+    {"callees",
+     '4',
+     "Start",
+     {"MAIN.ASM     Start                4 call Validate_Drive",
+      "MAIN.ASM     Start                5 call Show_Error"}},
+    {"includers",
+     '5',
+     "defs.inc",
+     {"MAIN.ASM     <global>             1 INCLUDE DEFS.INC",
+      "UTIL.ASM     <global>             1 INCLUDE DEFS.INC"}},
+    {"names holding a text",
+     '6',
+     "drive",
+     {"MAIN.ASM     Validate_Drive       8 Validate_Drive PROC NEAR",
+      "DEFS.INC     <global>             1 Drive_Count EQU 26"}},
+};
+
+class CodeListTest : public CodeNavTest, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(CodeListTest, TheQuerysList) {
+  const ListCase& c = GetParam();
+  open_collection(132, 30);
+  watch_list();
+  type("x");
+  host->push_key(uint16_t(c.query), KEY_HOLD);
+  type(c.typed);
+  press({KEY_ENTER});
+  EXPECT_EQ(list_at_quit, c.rows);
+  EXPECT_NE(title_at_quit.find(std::string(" ") + c.typed + ": " + std::to_string(c.rows.size()) + " "),
+            std::string::npos)
+      << title_at_quit;
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, CodeListTest, testing::ValuesIn(list_cases),
+                         [](const testing::TestParamInfo<ListCase>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n)
+                             if (!isalnum(uint8_t(ch))) ch = '_';
+                           return n;
+                         });
+
+}  // namespace
