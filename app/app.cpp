@@ -94,7 +94,8 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
   setup_screen();
   hand_out_hook = hand_to_program;
   if (tag) open_tag(line.text.operand.c_str());
-  main_loop();
+  // A quit key in the list of the tag's definitions ends the run there.
+  if (!quit_requested) main_loop();
   restore_screen();
   hosts.close();
   return 0;

@@ -1,5 +1,6 @@
 // The find dialog on the status row, and the find (F) and next (N) commands.
 #include "browser/code_list.h"
+#include "browser/hit_list.h"
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"
 #include "browser/screen_resize.h"
@@ -59,9 +60,7 @@ void find_dialog() {
   }
 }
 
-// After a search: the viewer shows the match, or the status row says there
-// is none (--messages).
-static void show_search_result() {
+void show_search_result() {
   if (!match_found) {
     // Only a search that reached the end of the collection (not one stopped
     // with Esc) has found nothing.
@@ -89,12 +88,14 @@ void find_command() {
   window_table[current_window].hoffset = 0;
   find_dialog();
   stop_code_list_walk();
+  hit_walk_end();
   match_seen = 0;
   next_command();
 }
 
 void next_command() {
   if (code_list_step(1)) return;
+  if (hit_walk_step(1)) return;
   if (find_len <= 0) return;
   search_next();
   show_search_result();
@@ -102,6 +103,7 @@ void next_command() {
 
 void prev_command() {
   if (code_list_step(-1)) return;
+  if (hit_walk_step(-1)) return;
   if (find_len <= 0) return;
   search_prev();
   show_search_result();

@@ -3,6 +3,7 @@
 
 #include "browser/code_nav.h"
 #include "browser/hand_out.h"
+#include "browser/hit_list.h"
 #include "browser/navigation.h"
 #include "browser/option_keys.h"
 #include "browser/search.h"
@@ -47,6 +48,7 @@ const FieldCommand key_table[] = {
     {RUN_TAG_JUMP, tag_jump_command},
     {RUN_CODE_MENU, code_menu_command},
     {RUN_JUMP_BACK, jump_back_command},
+    {RUN_HIT_LIST, hit_list_command},
 };
 
 std::vector<KeyCommand> keys_of(bool options_only) {

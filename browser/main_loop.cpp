@@ -18,6 +18,7 @@ int16_t notes_return = WIN_SECTIONS;
 bool quit_requested = false;
 
 void main_loop() {
+  quit_requested = false;
   while (!quit_requested) {
     follow_screen_size();
     sync_views();
@@ -36,5 +37,6 @@ void main_loop() {
       continue;
     }
     dispatch_input(in, keys.data(), keys.size());
+    if (quit_requested) return;
   }
 }

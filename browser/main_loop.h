@@ -4,6 +4,9 @@
 
 extern int16_t viewer_return;
 extern int16_t notes_return;
+// Set by a window with a key loop of its own (the hit list) when the user
+// quits in it: the key loop then returns.
+extern bool quit_requested;
 
 // Set by a loop of its own (a code query's list) that took a quit key:
 // the key loop ends after the command.

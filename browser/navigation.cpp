@@ -2,6 +2,7 @@
 #include "browser/navigation.h"
 
 #include "browser/code_list.h"
+#include "browser/hit_list.h"
 #include "browser/main_loop.h"
 #include "browser/viewer_row.h"
 #include "index/viewer_loader.h"
@@ -202,6 +203,11 @@ void go_back() {
       if (viewer_from_code_list()) {
         leave(WIN_VIEWER);
         return_to_code_list();
+        return;
+      }
+      if (viewer_return == WIN_HIT_LIST) {
+        leave(WIN_VIEWER);
+        reopen_hit_list();
         return;
       }
       to = viewer_return;

@@ -3,6 +3,7 @@
 
 #include "browser/code_list.h"
 #include "browser/code_table.h"
+#include "browser/hit_list.h"
 #include "browser/input_dispatch.h"
 #include "browser/jump_stack.h"
 #include "browser/layout.h"
@@ -27,6 +28,7 @@ void reset_program_state() {
   dialog_resized = nullptr;
   current_input = Input{};
   viewer_return = WIN_FILES;
+  reset_hit_list();
   notes_return = WIN_SECTIONS;
   screen_cols = 0;
   screen_rows = 0;

@@ -28,6 +28,9 @@ void search_prev();
 void find_command();
 void next_command();
 void prev_command();
+// After a search: the viewer shows the match (the focus on it, the match's
+// line centred), or the status row says there is none (--messages).
+void show_search_result();
 
 // Recolours the matched characters in viewer row 'row', which shows line
 // 'line'; does nothing when that line holds no match.

@@ -141,6 +141,8 @@ const OptionRow option_table[] = {
     key('F', "F", RUN_FIND, "find", "(the text, then case and whole words)"),
     key('N', "N", RUN_NEXT, "next match"),
     key('P', "P", RUN_PREV, "previous match"),
+    key('&', "&", RUN_HIT_LIST, "the hit list",
+        "(every line that holds the text; Enter opens one, N and P walk them)"),
     key('?', "?", RUN_HELP_WINDOW, "this help", "(a window of the keys and the options' states)"),
     key('V', "V", RUN_HAND_OUT, "in the viewer: the file to $VISUAL, $EDITOR or vi",
         "\n(a member of an archive to $PAGER or less)", 0),
@@ -162,7 +164,6 @@ const OptionRow option_table[] = {
     // Kept for the commands to come.
     reserved('/', "/", "quick find"),
     reserved(KEY_CTRL_S, "Ctrl-S", "find a name"),
-    reserved('&', "&", "the hit list"),
     reserved(':', ":", "go to a line"),
     reserved('G', "G", "go to a line"),
     reserved('S', "S", "wrap long lines"),

@@ -65,6 +65,7 @@ enum OptionField : uint8_t {
   RUN_FIND,
   RUN_NEXT,
   RUN_PREV,
+  RUN_HIT_LIST,
   RUN_HELP_WINDOW,
   RUN_HAND_OUT,
   RUN_NEXT_WORD,

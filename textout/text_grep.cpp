@@ -154,10 +154,13 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
   long lines = 0;
   const Window& viewer = window_table[WIN_VIEWER];
   bool stop = false;
+  const int64_t wait = query.poll != nullptr ? 1'000'000 : 1'000'000'000;
   for (int16_t k = 0; k < files && !stop; ++k) {
+    if (query.poll != nullptr && !query.poll(context)) break;
     AheadFile f;
-    while (!read_ahead_take(k, &f, monotonic_ns() + 1'000'000'000)) {
-    }
+    while (!read_ahead_take(k, &f, monotonic_ns() + wait) && !stop)
+      stop = query.poll != nullptr && !query.poll(context);
+    if (stop) break;
     if (f.kind == AHEAD_MISSING) tell_unopened(query, k, names[k], context);
     if (f.kind == AHEAD_MISSING || f.kind == AHEAD_NONE) continue;
     if (f.made != nullptr) {

@@ -23,6 +23,10 @@ struct GrepQuery {
   bool whole_word = false;
   int threads = -1;             // workers that read ahead; -1: as the search chooses
   GrepUnread unread = nullptr;  // given the context of grep_collection; null: not told
+  // Called on the calling thread after each file and, while it waits for
+  // the next, about once a millisecond; false stops the search there (a
+  // browser's key poll). Null: never.
+  bool (*poll)(void* context) = nullptr;
 };
 
 // A stored line of a file (the truncated marker included) that holds a

@@ -20,18 +20,9 @@
 #include "tests/support/temp_dir.h"
 #include "textout/text_grep.h"
 
-namespace {
+using Hit = GrepDiffHit;
 
-// Files line, viewer line, the file's line, the line's text.
-struct Hit {
-  int file, line, file_line;
-  std::string text;
-  bool operator==(const Hit&) const = default;
-};
-
-// F from the lists, then N until a search ends without a match; each match
-// counts once for its line.
-std::vector<Hit> plain_chain(const GrepDiffQuery& q) {
+std::vector<GrepDiffHit> plain_chain(const GrepDiffQuery& q) {
   release_viewer_lines();
   reset_viewer_state();
   reset_search_state();
@@ -53,6 +44,8 @@ std::vector<Hit> plain_chain(const GrepDiffQuery& q) {
   }
   return hits;
 }
+
+namespace {
 
 // Each hit as a record of what it holds, made on any thread.
 GrepNext collect(const void*, const GrepHit& hit, GrepFileOut* out) {

@@ -14,6 +14,17 @@ struct GrepDiffQuery {
   bool whole_word = false;
 };
 
+// A line the search stands on: the Files line, the viewer's line (the
+// stored piece), the file's line, the line's text.
+struct GrepDiffHit {
+  int file, line, file_line;
+  std::string text;
+  bool operator==(const GrepDiffHit&) const = default;
+};
+// F from the lists, then N until a search ends without a match, by the
+// plain search on the loaded collection; each line once.
+std::vector<GrepDiffHit> plain_chain(const GrepDiffQuery& q);
+
 // files_lines as for search_differential; threads for the read-ahead of
 // grep_collection; whole: the files read whole (whole_files). The empty
 // string when both give the same lines, else what differed; *lines gets how

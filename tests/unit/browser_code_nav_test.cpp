@@ -9,12 +9,12 @@
 #include "browser/code_list.h"
 #include "browser/code_table.h"
 #include "browser/jump_stack.h"
+#include "browser/layout.h"
 #include "browser/main_loop.h"
 #include "browser/word_cursor.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "screen/screen.h"
-#include "browser/layout.h"
 #include "support/browser_fixture.h"
 
 namespace {
@@ -213,7 +213,10 @@ struct ListCase {
 // Each query of the X menu, asked from the outline (the name typed), shows
 // its list: file, routine, line, text, as cscope shows them.
 const ListCase list_cases[] = {
-    {"definitions", '1', "Show_Error", {"UTIL.ASM     Show_Error           2 Show_Error PROC NEAR"}},
+    {"definitions",
+     '1',
+     "Show_Error",
+     {"UTIL.ASM     Show_Error           2 Show_Error PROC NEAR"}},
     {"uses",
      '2',
      "show_error",
@@ -253,8 +256,9 @@ TEST_P(CodeListTest, TheQuerysList) {
   type(c.typed);
   press({KEY_ENTER});
   EXPECT_EQ(list_at_quit, c.rows);
-  EXPECT_NE(title_at_quit.find(std::string(" ") + c.typed + ": " + std::to_string(c.rows.size()) + " "),
-            std::string::npos)
+  EXPECT_NE(
+      title_at_quit.find(std::string(" ") + c.typed + ": " + std::to_string(c.rows.size()) + " "),
+      std::string::npos)
       << title_at_quit;
 }
 

@@ -318,6 +318,7 @@ class HelpTest : public BrowserTest {
             " F             find",
             " N             next match",
             " P             previous match",
+            " &             the hit list",
             " ?             this help",
             " Tab Shift-Tab next name, name before",
             " Ctrl-]        definitions of a name",
@@ -365,25 +366,25 @@ TEST_F(HelpTest, At40x25) {
             "     1-40:17\n"
             " 13 |║  P             previous match        ║|\n"
             "     1-40:17\n"
-            " 14 |║  ?             this help             ║|\n"
+            " 14 |║  &             the hit list          ║|\n"
             "     1-40:17\n"
-            " 15 |║  Tab Shift-Tab next name, name before║|\n"
+            " 15 |║  ?             this help             ║|\n"
             "     1-40:17\n"
-            " 16 |║  Ctrl-]        definitions of a name ║|\n"
+            " 16 |║  Tab Shift-Tab next name, name before║|\n"
             "     1-40:17\n"
-            " 17 |║  X             code queries of a name║|\n"
+            " 17 |║  Ctrl-]        definitions of a name ║|\n"
             "     1-40:17\n"
-            " 18 |║  Backspace     back from a jump      ║|\n"
+            " 18 |║  X             code queries of a name║|\n"
             "     1-40:17\n"
-            " 19 |║  Alt-X F10     quit                  ║|\n"
+            " 19 |║  Backspace     back from a jump      ║|\n"
             "     1-40:17\n"
-            " 20 |║                                      ║|\n"
+            " 20 |║  Alt-X F10     quit                  ║|\n"
             "     1-40:17\n"
-            " 21 |║ Options (key, state)                 ║|\n"
+            " 21 |║                                      ║|\n"
+            "     1-40:17\n"
+            " 22 |║ Options (key, state)                 ║|\n"
             "     1-2:17 3-22:1E 23-40:17\n"
-            " 22 |║  T  --tabs=8          off            ║|\n"
-            "     1-40:17\n"
-            " 23 |║  L  --line-numbers    off            ║|\n"
+            " 23 |║  T  --tabs=8          off            ║|\n"
             "     1-40:17\n"
             " 24 |╚══════════════════════════════════════╝|\n"
             "     1-40:17\n"
@@ -422,9 +423,10 @@ TEST_F(HelpTest, EscReturnsAndTogglesShow) {
     press({'?', KEY_ESC});
     EXPECT_EQ(host->dump(), before);
   }
-  press({'?', 't', 'T', 'l'});
-  EXPECT_EQ(host->row_text(22), row40(" T  --tabs=8          off"));
-  EXPECT_EQ(host->row_text(23), row40(" L  --line-numbers    on"));
+  // The last page of the help: the options' rows.
+  press({'?', 't', 'T', 'l', KEY_END});
+  EXPECT_EQ(host->row_text(19), row40(" T  --tabs=8          off"));
+  EXPECT_EQ(host->row_text(20), row40(" L  --line-numbers    on"));
   press({'?', KEY_ESC});
   EXPECT_TRUE(view_options.line_numbers);
   EXPECT_EQ(current_window, WIN_VIEWER);
@@ -435,7 +437,7 @@ TEST_F(HelpTest, ScrollsOnALowScreen) {
   open(collection, 40, 13);
   press({'?', KEY_END});
   EXPECT_EQ(host->row_text(11), row40(" M  --messages        off"));
-  // Two down, two pages (the second to the last full page: 25 lines, 10
+  // Two down, two pages (the second to the last full page: 26 lines, 10
   // rows), one up.
   press({'?', KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_PGDN, KEY_UP});
   EXPECT_EQ(host->row_text(2), row40(" Ctrl-]        definitions of a name"));
