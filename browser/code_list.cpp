@@ -1,16 +1,19 @@
-// The list of a code query: its rows, its keys, its way back.
+// The list of a code query, shown in a HitWindow: its rows, its keys, its
+// way back.
 #include "browser/code_list.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "browser/help_window.h"
+#include "browser/hit_list.h"
+#include "browser/hit_window.h"
+#include "browser/input_dispatch.h"
 #include "browser/jump_stack.h"
+#include "browser/key_table.h"
 #include "browser/layout.h"
 #include "browser/main_loop.h"
-#include "browser/render.h"
-#include "browser/screen_clip.h"
-#include "browser/screen_resize.h"
 #include "browser/status_bar.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
@@ -19,14 +22,10 @@
 namespace {
 
 constexpr int FUNCTION_WIDTH = 16;
-constexpr int32_t SCROLL_STEP = 8;
 
 struct ListState {
   CodeList list;
-  std::string title;
-  int32_t cursor = 0;
-  int32_t first = 0;
-  int32_t hoffset = 0;
+  HitWindow window;
   int32_t walked = -1;      // the row opened last
   JumpPlace origin;         // where the query was asked
   size_t origin_depth = 0;  // the jump stack's depth once the origin is on it; 0 not yet
@@ -35,42 +34,7 @@ struct ListState {
 };
 ListState state;
 
-Window list_window() {
-  Window w = window_table[WIN_NOTES];
-  w.title = state.title.c_str();
-  return w;
-}
-
-int16_t height() {
-  const int16_t h = window_table[WIN_NOTES].inner_height;
-  return h < 1 ? 1 : h;
-}
-
-void fit() {
-  const auto n = int32_t(state.list.rows.size());
-  if (state.cursor >= n) state.cursor = n - 1;
-  if (state.cursor < 0) state.cursor = 0;
-  if (state.first > state.cursor) state.first = state.cursor;
-  if (state.cursor >= state.first + height()) state.first = state.cursor - height() + 1;
-  if (state.first < 0) state.first = 0;
-}
-
-void draw_list() {
-  const Window w = list_window();
-  draw_frame_record(w, true);
-  for (int r = w.top + 1; r <= w.bottom - 1; ++r) {
-    if (r < 1 || r >= screen_rows) continue;
-    const int32_t i = state.first + (r - w.top - 1);
-    const bool bar = i == state.cursor;
-    const uint8_t attr = bar ? w.bar_attr : w.text_attr;
-    clear_cells(w.left + 1, r, w.right - 1, r, attr);
-    if (i >= int32_t(state.list.rows.size()) || w.inner_width < 2) continue;
-    const std::string text = code_row_text(state.list.rows[size_t(i)]);
-    if (int32_t(text.size()) <= state.hoffset) continue;
-    const std::string shown = text.substr(size_t(state.hoffset), size_t(w.inner_width - 1));
-    put_text(w.left + 2, r, attr, shown.c_str());
-  }
-}
+std::string list_row_text(const HitRows&, size_t i) { return code_row_text(state.list.rows[i]); }
 
 // The viewer at the row, the place the query was asked pushed once.
 void open_row(int32_t i) {
@@ -84,16 +48,16 @@ void open_row(int32_t i) {
   std::string name = state.list.name;
   if (state.list.query == QUERY_INCLUDERS) name = name.substr(0, name.find('.'));
   if (state.list.query == QUERY_CALLEES || state.list.query == QUERY_CONTAINING) name.clear();
-  current_window = state.origin.window >= 0 ? state.origin.window : current_window;
+  if (state.origin.window >= 0) current_window = state.origin.window;
   open_viewer_at(row.file, row.line, name);
   if (state.origin.window == WIN_VIEWER) viewer_return = state.origin.viewer_return;
   state.walked = i;
-  state.cursor = i;
+  state.window.cursor = i;
   state.in_viewer = true;
 }
 
 void back_to_origin() {
-  // The origin is on the stack when a row was opened: being there again,
+  // The origin is on the stack once a row was opened: being there again,
   // it comes off, unless later jumps stand on top of it.
   if (state.origin_depth != 0 && state.origin_depth == jump_depth()) {
     JumpPlace p;
@@ -104,53 +68,30 @@ void back_to_origin() {
   state.in_viewer = false;
 }
 
-void scroll(int32_t by) {
-  state.hoffset += by;
-  if (state.hoffset < 0) state.hoffset = 0;
-  if (state.hoffset > 255) state.hoffset = 255;
-}
-
-// The list's own loop; the quit keys end the program.
+// The list's own loop until Enter opens a row, Esc (or Backspace) goes
+// back, or the user quits.
 void run_list() {
   state.in_viewer = false;
   for (;;) {
     follow_screen_size();
-    fit();
-    draw_list();
-    const uint16_t key = scr_read_key();
+    hit_window_fit(&state.window);
+    draw_hit_window(state.window);
+    const Input in = read_input();
     if (status_message_shown()) draw_status_bar();
-    const int32_t n = int32_t(state.list.rows.size());
-    switch (key) {
-      case KEY_UP: --state.cursor; break;
-      case KEY_DOWN: ++state.cursor; break;
-      case KEY_PGUP:
-        state.cursor -= height();
-        state.first -= height();
-        break;
-      case KEY_PGDN:
-        state.cursor += height();
-        state.first += height();
-        break;
-      case KEY_HOME: state.cursor = 0; break;
-      case KEY_END: state.cursor = n - 1; break;
-      case KEY_LEFT: scroll(-SCROLL_STEP); break;
-      case KEY_RIGHT: scroll(SCROLL_STEP); break;
-      case KEY_ENTER:
-        if (n > 0) {
-          open_row(state.cursor);
-          return;
-        }
-        break;
-      case KEY_ESC:
-      case KEY_BACKSPACE: back_to_origin(); return;
-      case KEY_ALT_X:
-      case KEY_F10:
-        back_to_origin();
-        quit_requested = true;
-        return;
-      default: break;
+    const OptionField field = key_field(in.key);
+    if (in.key == KEY_ESC || in.key == KEY_BACKSPACE) {
+      back_to_origin();
+      return;
     }
-    if (state.first + height() > n) state.first = n - height();
+    if (field == RUN_QUIT || (field == RUN_HELP_WINDOW && show_help())) {
+      quit_requested = true;
+      return;
+    }
+    if (in.key == KEY_ENTER) {
+      open_row(state.window.cursor);
+      return;
+    }
+    hit_window_move(&state.window, in.key);
   }
 }
 
@@ -166,24 +107,29 @@ std::string code_row_text(const CodeRow& row) {
   // The text as cscope shows it: from its first non-blank, a tab a blank.
   std::string text = row.text.substr(std::min(row.text.find_first_not_of(" \t"), row.text.size()));
   for (char& c : text)
-    if (c == '\t') c = ' ';
+    if (c == '\t' || c == '\0') c = ' ';
   return head + text;
 }
 
 void show_code_list(CodeList list, bool jump_to_one) {
-  const bool rows = !list.rows.empty();
   state = ListState{};
   state.list = std::move(list);
-  char count[32];
-  snprintf(count, sizeof count, ": %zu%s", state.list.rows.size(),
-           state.list.stopped ? " (stopped)" : "");
-  state.title = std::string(code_query_label(state.list.query)) + " " + state.list.name + count;
+  const size_t n = state.list.rows.size();
+  HitWindow& w = state.window;
+  w.row_text = list_row_text;
+  for (const CodeRow& r : state.list.rows) hit_rows_add(&w.rows, r.file, r.line - 1, -1, "", 0);
+  w.title = std::string(code_query_label(state.list.query)) + " " + state.list.name;
+  w.footer = std::to_string(n) + (n == 1 ? " line" : " lines") + " in " +
+             std::to_string(w.rows.files) + (w.rows.files == 1 ? " file" : " files") +
+             (state.list.stopped ? " (stopped)" : "");
   state.origin = place_here();
-  state.walking = rows;
-  if (jump_to_one && state.list.rows.size() == 1) {
+  state.walking = n > 0;
+  // The list opened last is this one: N and P walk it, not the hit list.
+  hit_walk_end();
+  if (jump_to_one && n == 1) {
     open_row(0);
     state.in_viewer = false;
-  } else if (rows) {
+  } else if (n > 0) {
     run_list();
   }
 }

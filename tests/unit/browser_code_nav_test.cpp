@@ -74,12 +74,14 @@ class CodeNavTest : public BrowserTest {
   std::vector<std::string> list_at_quit;
   std::string title_at_quit;
   std::string status_at_quit;
+  std::string footer_at_quit;
   void watch_list() {
     host->on_take = [this](pc::BiosKey k) {
       if (k.scan != 0x2D) return;
       list_at_quit.clear();
       title_at_quit = host->row_text(1);
       status_at_quit = host->row_text(screen_rows);
+      footer_at_quit = host->row_text(screen_rows - 1);
       for (int r = 2; r < host_rows() - 1; ++r) {
         std::string t = host->row_text(r);
         t = t.substr(std::string("║ ").size());
@@ -256,10 +258,11 @@ TEST_P(CodeListTest, TheQuerysList) {
   type(c.typed);
   press({KEY_ENTER});
   EXPECT_EQ(list_at_quit, c.rows);
-  EXPECT_NE(
-      title_at_quit.find(std::string(" ") + c.typed + ": " + std::to_string(c.rows.size()) + " "),
-      std::string::npos)
+  EXPECT_NE(title_at_quit.find(std::string(" ") + c.typed + " "), std::string::npos)
       << title_at_quit;
+  const size_t n = c.rows.size();
+  const std::string count = std::to_string(n) + (n == 1 ? " line" : " lines");
+  EXPECT_NE(footer_at_quit.find(" " + count + " in "), std::string::npos) << footer_at_quit;
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, CodeListTest, testing::ValuesIn(list_cases),
