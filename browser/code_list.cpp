@@ -84,6 +84,7 @@ void run_list() {
       return;
     }
     if (field == RUN_QUIT || (field == RUN_HELP_WINDOW && show_help())) {
+      back_to_origin();
       quit_requested = true;
       return;
     }

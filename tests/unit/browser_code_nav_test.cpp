@@ -36,15 +36,17 @@ const char* const main_asm =
     "\tcall Show_Error\r\n"         // 10
     "\tret\r\n"                     // 11
     "Validate_Drive ENDP\r\n"       // 12
-    "CODE\tENDS\r\n";               // 13
+    "CODE\tENDS\r\n"                // 13
+    "Beep:\tret\r\n";               // 14
 
 const char* const util_asm =
-    "\tINCLUDE DEFS.INC\r\n"     // 1
-    "Show_Error PROC NEAR\r\n"   // 2
-    "\tmov dx, OFFSET Msg\r\n"   // 3
-    "\tret\r\n"                  // 4
-    "Show_Error ENDP\r\n"        // 5
-    "Msg\tDB 'Bad drive$'\r\n";  // 6
+    "\tINCLUDE DEFS.INC\r\n"    // 1
+    "Show_Error PROC NEAR\r\n"  // 2
+    "\tmov dx, OFFSET Msg\r\n"  // 3
+    "\tret\r\n"                 // 4
+    "Show_Error ENDP\r\n"       // 5
+    "Msg\tDB 'Bad drive$'\r\n"  // 6
+    "Beep\tDB 7\r\n";           // 7
 
 const char* const defs_inc = "Drive_Count EQU 26\r\n";
 
@@ -116,11 +118,12 @@ TEST_F(CodeNavTest, TabAndShiftTabWalkTheNamesOnScreen) {
   EXPECT_EQ(cursor_word(), "CODE");
   // The name is drawn in the viewer's bar colour: row 3 shows line 2.
   EXPECT_EQ(attrs(3), "     1-2:17 3-6:70 7-80:17\n");
-  // Round the screen: the first name, then Shift-Tab to the last (ENDS).
+  // Round the screen: the first name, then Shift-Tab to the last.
   press({KEY_HOME});
   word_cursor_clear();
   press({KEY_SHIFT_TAB});
-  EXPECT_EQ(cursor_word(), "ENDS");
+  EXPECT_EQ(cursor_word(), "ret");
+  EXPECT_EQ(word_cursor_place().line, 13);
   press({KEY_TAB});
   EXPECT_EQ(cursor_word(), "INCLUDE");
 }
@@ -263,6 +266,152 @@ TEST_P(CodeListTest, TheQuerysList) {
   const size_t n = c.rows.size();
   const std::string count = std::to_string(n) + (n == 1 ? " line" : " lines");
   EXPECT_NE(footer_at_quit.find(" " + count + " in "), std::string::npos) << footer_at_quit;
+}
+
+// Ctrl-] with nothing at the cursor asks for the name. Several definitions
+// give their list: Enter opens the viewer at one, Esc comes back to the
+// list at that row, N and P walk the list, Esc from the list goes back to
+// where Ctrl-] was pressed.
+TEST_F(CodeNavTest, SeveralDefinitionsAreAList) {
+  open_collection();
+  watch_list();
+  host->push_key(KEY_CTRL_BRACKET, KEY_HOLD);
+  type("Beep");
+  press({KEY_ENTER});
+  EXPECT_EQ(list_at_quit,
+            (std::vector<std::string>{"MAIN.ASM     Beep                14 Beep: ret",
+                                      "UTIL.ASM     <global>             7 Beep DB 7"}));
+  EXPECT_EQ(current_window, WIN_SECTIONS);
+  host->push_key(KEY_CTRL_BRACKET, KEY_HOLD);
+  type("beep");  // assembly folds case
+  press({KEY_ENTER, KEY_DOWN, KEY_ENTER});
+  EXPECT_EQ(current_window, WIN_VIEWER);
+  EXPECT_STREQ(viewer_name, "UTIL.ASM");
+  EXPECT_EQ(cursor_word(), "Beep");
+  EXPECT_EQ(jump_depth(), 1u);
+  press({KEY_ESC});  // back in the list, on the row opened
+  EXPECT_EQ(list_at_quit.size(), 2u);
+  EXPECT_EQ(host->row_text(3).find("║ UTIL.ASM"), 0u) << host->row_text(3);
+  EXPECT_EQ(row_dump(3).substr(row_dump(3).find('\n') + 1), "     1-1:17 2-79:70 80-80:17\n");
+  press({KEY_ESC});  // and back to Sections
+  EXPECT_EQ(current_window, WIN_SECTIONS);
+  EXPECT_EQ(jump_depth(), 0u);
+  // N and P walk the list opened last from where they are pressed.
+  press({'P'});
+  EXPECT_STREQ(viewer_name, "MAIN.ASM");
+  EXPECT_EQ(word_cursor_place().line, 13);
+  press({'P'});
+  EXPECT_EQ(status_at_quit.find(" The first line of the list "), 0u) << status_at_quit;
+  EXPECT_STREQ(viewer_name, "MAIN.ASM");
+  press({'n'});
+  EXPECT_STREQ(viewer_name, "UTIL.ASM");
+  // Backspace: back to Sections, where the walk began.
+  press({KEY_BACKSPACE});
+  EXPECT_EQ(current_window, WIN_SECTIONS);
+  // F starts a search: N searches again.
+  type("f");
+  type("Msg");
+  press({KEY_ENTER, KEY_ENTER, KEY_ENTER, 'N'});
+  EXPECT_STREQ(viewer_name, "UTIL.ASM");
+  EXPECT_EQ(window_table[WIN_VIEWER].first_visible, 0);
+}
+
+// A name without a definition is said on the status row; nothing moves.
+TEST_F(CodeNavTest, NoDefinitionIsSaid) {
+  open_collection();
+  watch_list();
+  host->push_key(KEY_CTRL_BRACKET, KEY_HOLD);
+  type("Nowhere");
+  press({KEY_ENTER});
+  EXPECT_EQ(status_at_quit.find(" Definitions of Nowhere: none "), 0u) << status_at_quit;
+  EXPECT_EQ(current_window, WIN_SECTIONS);
+  EXPECT_EQ(jump_depth(), 0u);
+  // Esc in the prompt asks nothing.
+  host->push_key(KEY_CTRL_BRACKET, KEY_HOLD);
+  press({KEY_ESC, KEY_ENTER});
+  EXPECT_EQ(status_at_quit.find(" Brevadok "), 0u) << status_at_quit;
+}
+
+// The table is built at the first query, its progress on the status row;
+// Esc stops it, the status row says so, and the next query builds it again.
+TEST_F(CodeNavTest, EscStopsTheBuild) {
+  open_collection();
+  std::string at_esc, at_quit;
+  host->on_take = [&](pc::BiosKey k) {
+    if (k.ch == 0x1B) at_esc = host->row_text(25);
+    if (k.scan == 0x2D) at_quit = host->row_text(25);
+  };
+  host->push_key(KEY_CTRL_BRACKET, KEY_HOLD);
+  type("Show_Error");
+  host->push_key(KEY_ENTER, KEY_HOLD);
+  host->push_key(KEY_ESC, 0);  // seen at the build's first poll
+  press({});
+  EXPECT_EQ(at_esc.find(" Reading the code: 0 of 3 files"), 0u) << at_esc;
+  EXPECT_NE(at_esc.find("(press ESC to stop)"), std::string::npos) << at_esc;
+  EXPECT_EQ(at_quit.find(" Stopped: "), 0u) << at_quit;
+  EXPECT_EQ(current_window, WIN_SECTIONS);
+  host->push_key(KEY_CTRL_BRACKET, KEY_HOLD);
+  type("Show_Error");
+  press({KEY_ENTER});
+  EXPECT_STREQ(viewer_name, "UTIL.ASM");
+  EXPECT_EQ(current_window, WIN_VIEWER);
+}
+
+// X shows the menu of the six queries, titled with the name at the cursor;
+// Esc closes it, a digit runs its query.
+TEST_F(CodeNavTest, TheMenuOfQueries) {
+  open_collection();
+  std::vector<std::string> menu;
+  host->on_take = [&](pc::BiosKey k) {
+    if (k.ch != 0x1B) return;
+    menu.clear();
+    for (int r = 9; r <= 16; ++r) menu.push_back(host->row_text(r));
+  };
+  press({KEY_ENTER, KEY_ENTER, KEY_ENTER});
+  for (int i = 0; i < 12; ++i) press({KEY_TAB});
+  press({'X', KEY_ESC});
+  ASSERT_EQ(menu.size(), 8u);
+  EXPECT_NE(menu[0].find("═ Show_Error ═"), std::string::npos) << menu[0];
+  EXPECT_NE(menu[1].find("║ 1  Definitions of this name"), std::string::npos) << menu[1];
+  EXPECT_NE(menu[6].find("║ 6  Definitions whose name holds it"), std::string::npos) << menu[6];
+  EXPECT_EQ(current_window, WIN_VIEWER);
+  EXPECT_STREQ(viewer_name, "MAIN.ASM");
+  // 3: the callers of the name at the cursor, at once; Enter opens the
+  // second, where the cursor stands on the name again.
+  press({'x', '3', KEY_DOWN, KEY_ENTER});
+  EXPECT_STREQ(viewer_name, "MAIN.ASM");
+  EXPECT_EQ(word_cursor_place().line, 9);
+  EXPECT_EQ(cursor_word(), "Show_Error");
+  // 5 on a file's name: the files including DEFS.INC.
+  press({KEY_HOME});
+  word_cursor_clear();
+  watch_list();
+  press({KEY_TAB, KEY_TAB, 'X', '5'});
+  EXPECT_EQ(list_at_quit.size(), 2u);
+  EXPECT_NE(title_at_quit.find(" Files including DEFS.INC "), std::string::npos) << title_at_quit;
+}
+
+// --tag NAME: the browser starts at the definition, or at the list of
+// several, or in the outline with the message that there is none.
+TEST_F(CodeNavTest, TagOpensAtTheDefinition) {
+  open_collection();
+  open_tag("Show_Error");
+  EXPECT_EQ(current_window, WIN_VIEWER);
+  EXPECT_STREQ(viewer_name, "UTIL.ASM");
+  press({KEY_BACKSPACE});
+  EXPECT_EQ(current_window, WIN_SECTIONS);
+
+  open_collection();
+  watch_list();
+  host->push_key(KEY_ALT_X, KEY_HOLD);
+  open_tag("Beep");
+  EXPECT_TRUE(quit_requested);
+  EXPECT_EQ(list_at_quit.size(), 2u);
+
+  open_collection();
+  open_tag("Nowhere");
+  EXPECT_EQ(current_window, WIN_SECTIONS);
+  EXPECT_EQ(host->row_text(25).find(" Definitions of Nowhere: none "), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, CodeListTest, testing::ValuesIn(list_cases),
