@@ -22,9 +22,8 @@ std::string shown(const char* env, const std::vector<const char*>& args) {
   std::string s = forms[line.form];
   if (line.form == FORM_BROWSE) s += " " + line.index;
   if (line.form == FORM_TEXT) {
-    static const char* const kinds[] = {"none",    "grep",    "cat",       "list",
-                                        "check",   "def",     "refs",      "callers",
-                                        "callees", "includers", "tags",    "tag"};
+    static const char* const kinds[] = {"none", "grep",    "cat",     "list",      "check", "def",
+                                        "refs", "callers", "callees", "includers", "tags",  "tag"};
     s += std::string(" ") + kinds[line.text.kind];
     if (line.text.ignore_case) s += " -i";
     if (line.text.raw) s += " raw";
