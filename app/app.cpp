@@ -1,6 +1,8 @@
 // The command line, the usage text and the order of the program's phases.
 #include "app/app.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +12,10 @@
 #include "browser/hand_out.h"
 #include "browser/layout.h"
 #include "browser/main_loop.h"
+#include "browser/start_view.h"
 #include "browser/view_options.h"
 #include "index/fatal.h"
+#include "index/file_line_of.h"
 #include "index/index_loader.h"
 #include "index/window_table.h"
 #include "options/command_line.h"
@@ -77,10 +81,27 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
   const bool tag = line.form == FORM_TEXT && line.text.kind == TEXT_TAG;
   if (line.form == FORM_TEXT && !tag) return run_text_args(line.text);
   const char* index_name = tag ? line.text.collection.c_str() : line.index.c_str();
+  // --view FILE: its folder is the collection, the file in the viewer.
+  const char* view_file = line.view.empty() ? nullptr : line.view.c_str();
+  if (view_file != nullptr) {
+    struct stat st;
+    const bool there = stat(view_file, &st) == 0;
+    if (!there || !S_ISREG(st.st_mode)) {
+      fprintf(stderr, "brevadok: --view: %s: %s\n", loader_text_shown(view_file, stderr).c_str(),
+              there ? "not a regular file" : strerror(errno));
+      return 255;
+    }
+  }
 
   fatal_text_shown = loader_text_shown;
   load_index(index_name);
   reset_ranges();
+  int16_t view_line = -1;
+  if (view_file != nullptr && (view_line = file_line_of(view_file)) < 0) {
+    fprintf(stderr, "brevadok: --view: %s: no line of its folder's outline names it\n",
+            loader_text_shown(view_file, stderr).c_str());
+    return 255;
+  }
   // Anything printed so far goes out before the terminal is taken. Nothing
   // is printed on the way here, so a failure has nothing to report.
   (void)fflush(stdout);
@@ -92,6 +113,7 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
     return 255;
   }
   setup_screen();
+  if (view_line >= 0) start_in_viewer(view_line);
   hand_out_hook = hand_to_program;
   if (tag) open_tag(line.text.operand.c_str());
   // A quit key in the list of the tag's definitions ends the run there.

@@ -6,7 +6,8 @@ peak resident memory in KiB (of the brevadok process).
 
     bench/pty_run.py BINARY DIR ARGUMENT NEEDLE
 
-DIR is the working directory, ARGUMENT the one command-line argument."""
+DIR is the working directory, ARGUMENT the one command-line argument. With
+NEEDLE "-" there is no search (its time is printed as 0)."""
 import os
 import pty
 import select
@@ -54,6 +55,9 @@ def main():
     # The first screen: the status bar, the last row, comes after the frames.
     out = read_until(fd, out, [b"Sections", b"Files", b"-Quit"])
     first_screen = time.monotonic() - start
+    if needle == "-":
+        os.write(fd, b"\x1bx")
+        return finish(pid, fd, first_screen, 0.0)
     os.write(fd, b"f")
     out = read_until(fd, b"", [b"Find:"])
     os.write(fd, needle.encode() + b"\r")
@@ -65,6 +69,11 @@ def main():
     out = read_until(fd, b"", [needle.encode()])
     search = time.monotonic() - asked
     os.write(fd, b"\x1bx")
+    finish(pid, fd, first_screen, search)
+
+
+def finish(pid, fd, first_screen, search):
+    """Reads the terminal to the program's end; prints the figures."""
     while True:
         try:
             if not os.read(fd, 65536):

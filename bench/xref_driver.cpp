@@ -4,7 +4,8 @@
 //   xref_driver c DIR         the 2,048-file C collection (brevadok_gen's)
 //   xref_driver asm DIR       2,048 files of assembly, both dialects
 //   xref_driver mixed DIR     2,048 files of the four languages
-// DIR is made (it must not exist) and left for `ctags -R` to be timed on.
+// DIR is made and left for `ctags -R` to be timed on; one made before is
+// used again as it is.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -18,6 +19,7 @@
 #include "bench/code_gen.h"
 #include "bench/collection_gen.h"
 #include "index/index_loader.h"
+#include "index/reading_rules.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "textout/text_grep.h"
@@ -40,11 +42,17 @@ struct FirstUse {
   std::string name;
 };
 
-bool use_seen(void* context, int16_t file, int32_t line, const char* text, size_t length) {
+GrepNext use_seen(const void* context, const GrepHit& hit, GrepFileOut* out) {
+  const auto& u = *static_cast<const FirstUse*>(context);
+  if (xref_use_kept(*u.table, u.name, hit.file_line, hit.line + 1, hit.text, hit.length))
+    ++out->lines;
+  return GREP_ON;
+}
+
+bool uses_taken(void* context, int16_t, GrepFileOut* out) {
   auto& u = *static_cast<FirstUse*>(context);
-  if (!xref_use_kept(*u.table, u.name, file, line + 1, text, length)) return true;
-  if (u.first < 0) u.first = now_ms() - u.start;
-  ++u.n;
+  if (out->lines > 0 && u.first < 0) u.first = now_ms() - u.start;
+  u.n += out->lines;
   return true;
 }
 
@@ -60,10 +68,12 @@ void uses(const XrefTable& t, const char* name) {
   g.text = name;
   g.ignore_case = true;
   g.whole_word = true;
+  whole_files = 1;  // as --refs reads them
   FirstUse u{now_ms(), -1, 0, &t, name};
-  grep_collection(g, use_seen, &u);
+  grep_collection(g, use_seen, uses_taken, &u);
   printf("  %-10s %-24s %7ld lines  first %8.2f ms, all %8.2f ms\n", "uses", name, u.n, u.first,
          now_ms() - u.start);
+  whole_files = 0;
 }
 
 }  // namespace
@@ -74,14 +84,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string kind = argv[1], dir = argv[2];
-  if (mkdir(dir.c_str(), 0755) != 0) {
+  // A directory made before is timed again as it is.
+  struct stat st;
+  const bool made = stat((dir + "/KORVELTA.NDX").c_str(), &st) == 0;
+  if (!made && mkdir(dir.c_str(), 0755) != 0) {
     perror(dir.c_str());
     return 2;
   }
   std::string error;
   CodeManifest m;
-  bool ok;
-  if (kind == "c") {
+  bool ok = true;
+  if (made) {
+  } else if (kind == "c") {
     ok = generate_collection(dir, CollectionSpec(), &error);
   } else {
     CodeSpec spec;

@@ -21,6 +21,9 @@ constexpr uint64_t MEMBER_READ_LIMIT = uint64_t(8) << 20;
 // field): a member whose last name component is longer is never looked up.
 constexpr size_t LOOKUP_NAME_LIMIT = 12;
 
+// The index member given to prepare for a collection without an index.
+constexpr uint64_t ARCHIVE_NO_INDEX = UINT64_MAX;
+
 // An open archive; each format's record begins with one.
 struct ArchiveOps;
 struct Archive {
@@ -60,8 +63,10 @@ struct ArchiveOps {
   // (a prefix of names, "" for the top) whose members will be opened, and
   // the index member, before any is; a format that can only read in order
   // unpacks them here (the files directly in the folder whose names are at
-  // most LOOKUP_NAME_LIMIT long, and the index). False, with *problem, if
-  // they cannot be had.
+  // most LOOKUP_NAME_LIMIT long, also below subfolders, and the index).
+  // With index_member ARCHIVE_NO_INDEX the collection is the archive's tree
+  // of files: every file below the folder. False, with *problem, if they
+  // cannot be had.
   bool (*prepare)(Archive* archive, const char* folder, size_t length, uint64_t index_member,
                   const char** problem);
   // Opens member index for reading, decoded and checked: null if it cannot
@@ -81,6 +86,11 @@ struct ArchiveOps {
   // capitals, later ones and the libraries give lower case), so that a name
   // found only without regard to case tells nothing.
   bool names_folded;
+  // The names list gives are as the archive stores them, UTF-8 as a rule
+  // (tar, 7z): the look-up maps them to code page 437 to compare them with
+  // the index's. False where the format maps them itself (ZIP) or stores
+  // DOS names (LZH).
+  bool names_utf8;
 };
 
 // The format of the regular file at path, or null if it is none that is

@@ -13,6 +13,7 @@
 #include "collection/archive_format.h"
 #include "collection/ascii_fold.h"
 #include "collection/byte_source.h"
+#include "collection/cp437_names.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ bool listed_before(const Listed& a, const Listed& b) {
 
 // Set while an index is loaded (one thread), then only read.
 const char* open_error = nullptr;
+bool no_index_member = false;  // the last archive opened has no index member
 Archive* collection_archive = nullptr;
 std::vector<Listed> folder_members;  // sorted by listed_before
 std::string index_folder;            // the index member's folder, with its '/'
@@ -146,6 +148,7 @@ void choose_index(void* context, const char* stored, size_t length, uint64_t ind
 struct FolderScan {
   const std::string* folder;
   std::vector<Listed>* members;
+  bool names_utf8;
 };
 
 void collect_folder(void* context, const char* stored, size_t length, uint64_t index,
@@ -157,7 +160,17 @@ void collect_folder(void* context, const char* stored, size_t length, uint64_t i
   if (length <= folder.size() || memcmp(name, folder.data(), folder.size()) != 0) return;
   const char* rest = name + folder.size();
   const size_t rest_length = length - folder.size();
-  if (rest_length > MAX_NAME || memchr(rest, '/', rest_length) != nullptr) return;
+  // A name stored in UTF-8 is also found as the index writes it, in code
+  // page 437.
+  std::string dos;
+  if (scan.names_utf8 && utf8_to_cp437(rest, rest_length, &dos) && dos.size() != rest_length &&
+      dos.size() <= MAX_NAME) {
+    Listed listed{index, {}, static_cast<uint8_t>(dos.size()), kind};
+    memcpy(listed.name, dos.data(), dos.size());
+    scan.members->push_back(listed);
+  }
+  // Below a subfolder too: a name from the index reaches SUB/A.C as SUB\A.C.
+  if (rest_length > MAX_NAME) return;
   Listed listed{index, {}, static_cast<uint8_t>(rest_length), kind};
   memcpy(listed.name, rest, rest_length);
   scan.members->push_back(listed);
@@ -241,10 +254,11 @@ ByteSource* open_collection(const ArchiveOps* format, const char* archive_path, 
   const std::string folder =
       choice.name.substr(0, last_component(choice.name.data(), choice.name.size()));
   if (listed && choice.found) {
-    FolderScan scan{&folder, &members};
+    FolderScan scan{&folder, &members, format->names_utf8};
     listed = format->list(archive, collect_folder, &scan);
   }
   ByteSource* index = nullptr;
+  no_index_member = listed && !choice.found && !by_member;
   if (!listed) {
     *why = "the list of members cannot be read";
   } else if (!choice.found) {
@@ -295,12 +309,15 @@ void archive_close_collection() {
 
 const char* archive_open_error() { return open_error; }
 
+bool archive_without_index() { return no_index_member; }
+
 ByteSource* archive_open_index(const char* path, bool* is_archive, std::string* why,
                                std::string* index_member) {
   archive_close_collection();
   std::string unused;
   if (why == nullptr) why = &unused;
   open_error = nullptr;
+  no_index_member = false;
   {
     std::lock_guard<std::mutex> hold(problems_lock);
     problems.clear();
@@ -330,14 +347,22 @@ ByteSource* archive_open_index(const char* path, bool* is_archive, std::string* 
   return index;
 }
 
-ByteSource* archive_open_source(const char* name, ArchiveHit* hit) {
+ByteSource* archive_open_source(const char* given, ArchiveHit* hit) {
   if (collection_archive == nullptr) return nullptr;
+  // A path with '\' between folders, as DOS wrote it, is listed with '/'.
+  std::string path;
+  const char* name = given;
+  if (strchr(given, '\\') != nullptr) {
+    path = given;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    name = path.c_str();
+  }
   const size_t length = strlen(name);
   auto first = std::lower_bound(
       folder_members.begin(), folder_members.end(), name,
       [length](const Listed& m, const char* key) { return compare(key, length, m, true) > 0; });
   if (first == folder_members.end() || compare(name, length, *first, true) != 0) {
-    set_problem(name, "no member of that name in the index member's folder");
+    set_problem(given, "no member of that name in the index member's folder");
     return nullptr;
   }
   // The name as given, else the first of the same folded name; one that is
@@ -357,14 +382,15 @@ ByteSource* archive_open_source(const char* name, ArchiveHit* hit) {
     hit->entry.assign(found->name, found->length);
   }
   if (found->kind != MEMBER_FILE) {
-    set_problem(name, kind_problem(found->kind));
+    set_problem(given, kind_problem(found->kind));
     return nullptr;
   }
   const char* problem = nullptr;
   ByteSource* source =
       collection_archive->ops->open_member(collection_archive, found->index, &problem);
-  set_problem(name, source == nullptr ? (problem != nullptr ? problem : "the member cannot be read")
-                                      : nullptr);
+  set_problem(given, source == nullptr
+                         ? (problem != nullptr ? problem : "the member cannot be read")
+                         : nullptr);
   return source;
 }
 
@@ -392,4 +418,67 @@ std::vector<std::string> archive_folder_files() {
   if (collection_archive != nullptr)
     collection_archive->ops->list(collection_archive, collect_folder_file, &names);
   return names;
+}
+
+namespace {
+
+void collect_tree_file(void* context, const char* stored, size_t length, uint64_t index,
+                       MemberKind kind) {
+  if (kind != MEMBER_FILE) return;
+  std::string copy;
+  const char* name = single_slashes(stored, &length, &copy);
+  while (length >= 2 && name[0] == '.' && name[1] == '/') {
+    name += 2;
+    length -= 2;
+  }
+  while (length > 0 && name[0] == '/') {
+    ++name;
+    --length;
+  }
+  if (length == 0 || name[length - 1] == '/') return;
+  static_cast<std::vector<ArchiveTreeMember>*>(context)->push_back(
+      {std::string(name, length), index});
+}
+
+}  // namespace
+
+bool archive_open_tree(const char* path, bool* is_archive, std::vector<ArchiveTreeMember>* files,
+                       bool* names_utf8, std::string* why) {
+  archive_close_collection();
+  open_error = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(problems_lock);
+    problems.clear();
+  }
+  const ArchiveOps* format = archive_format_of(path);
+  *is_archive = format != nullptr;
+  if (format == nullptr) return false;
+  *names_utf8 = format->names_utf8;
+  const char* problem = nullptr;
+  Archive* archive = format->open(path, &problem);
+  if (archive == nullptr) {
+    if (format->library_error != nullptr) open_error = format->library_error();
+    *why = problem != nullptr ? problem : "the archive cannot be read";
+    return false;
+  }
+  files->clear();
+  if (!format->list(archive, collect_tree_file, files)) {
+    *why = "the list of members cannot be read";
+  } else if (format->prepare != nullptr &&
+             !format->prepare(archive, "", 0, ARCHIVE_NO_INDEX, &problem)) {
+    *why = problem != nullptr ? problem : "the members cannot be read";
+  } else {
+    collection_archive = archive;
+    return true;
+  }
+  format->release(archive);
+  return false;
+}
+
+ByteSource* archive_open_member_at(uint64_t index, const char** problem) {
+  if (collection_archive == nullptr) return nullptr;
+  const char* why = nullptr;
+  ByteSource* source = collection_archive->ops->open_member(collection_archive, index, &why);
+  if (problem != nullptr) *problem = why;
+  return source;
 }

@@ -23,6 +23,9 @@ ByteSource* archive_open_index(const char* path, bool* is_archive, std::string* 
 // Why the last archive_open_index could not read its archive when that is no
 // fault of the archive (the library that reads it cannot be loaded); else null.
 const char* archive_open_error();
+// True when the last archive_open_index read the archive's list of members
+// and found no index member among them.
+bool archive_without_index();
 
 // True while the collection is an archive.
 bool archive_collection_open();
@@ -60,3 +63,19 @@ std::vector<std::string> archive_folder_files();
 // since the collection was opened. For telling the user why a file shows
 // the not-found marker. Safe on several threads at once.
 const char* archive_member_problem(const char* name);
+
+// An archive without an index member as the collection (a tree of files,
+// collection/tree_collection.h): opens the archive at path and gives its
+// file members, names as the format lists them with runs of '/' as one and
+// no leading "./". False if path is no archive (*is_archive false) or it
+// cannot be read (why says why).
+struct ArchiveTreeMember {
+  std::string name;
+  uint64_t index;
+};
+// *names_utf8: the names are UTF-8 to map to code page 437 (ArchiveOps).
+bool archive_open_tree(const char* path, bool* is_archive, std::vector<ArchiveTreeMember>* files,
+                       bool* names_utf8, std::string* why);
+// Opens member index of the collection's archive; null, with *problem
+// (static text) when known, if it cannot be read. Safe on several threads.
+ByteSource* archive_open_member_at(uint64_t index, const char** problem);

@@ -19,6 +19,9 @@
 #include "collection/archive_lookup.h"
 #include "collection/ascii_fold.h"
 #include "collection/byte_source.h"
+#include "collection/cp437_names.h"
+#include "collection/dos_path.h"
+#include "collection/tree_collection.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ bool own_folder_only = false;
 std::string index_failure;
 std::string index_shown;  // the index as the last open_index_bytes opened it
 std::string index_entry;  // its name in its directory (a collection in a directory)
+bool index_none = false;  // the directory or the archive has no index
 
 std::string folded(const char* name) {
   std::string s(name);
@@ -64,6 +68,11 @@ void read_listing(DirListing& listing, const std::string& dir) {
   if (d == nullptr) return;
   while (dirent* entry = readdir(d)) {
     listing.names.emplace_back(folded(entry->d_name), entry->d_name);
+    // A name stored in UTF-8 is also found as the index writes it, in code
+    // page 437.
+    std::string dos;
+    if (utf8_to_cp437(entry->d_name, strlen(entry->d_name), &dos) && dos != entry->d_name)
+      listing.names.emplace_back(folded(dos.c_str()), entry->d_name);
   }
   closedir(d);
   std::sort(listing.names.begin(), listing.names.end());
@@ -176,6 +185,26 @@ ByteSource* open_in(DirListing& listing, const std::string& dir, const char* nam
   return nullptr;
 }
 
+// A path as DOS wrote it, looked for as a plain name is: in the current
+// directory, then in the index file's.
+ByteSource* open_dos_path_found(const char* name, SourceFound* found) {
+  if (own_folder_only) return open_dos_path(collection_dir, name, found);
+  SourceFound first;
+  if (ByteSource* file = open_dos_path("", name, found != nullptr ? &first : nullptr)) {
+    if (found != nullptr) *found = first;
+    return file;
+  }
+  if (collection_dir.empty()) {
+    if (found != nullptr) *found = first;
+    return nullptr;
+  }
+  ByteSource* file = open_dos_path(collection_dir, name, found);
+  if (file == nullptr && found != nullptr && found->miss == SOURCE_MISSING &&
+      first.miss != SOURCE_MISSING)
+    *found = first;
+  return file;
+}
+
 bool is_plain_name(const char* name) {
   if (name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
   return strchr(name, '/') == nullptr && strchr(name, '\\') == nullptr;
@@ -247,6 +276,7 @@ std::string open_failure(const char* path) {
 
 ByteSource* open_index_bytes(const char* index_name) {
   index_failure.clear();
+  index_none = false;
   index_shown = index_name;
   std::string path = index_name;
   struct stat st;
@@ -254,6 +284,7 @@ ByteSource* open_index_bytes(const char* index_name) {
     std::string chosen;
     if (!choose_dir_index(path, &chosen)) {
       set_collection_dir("");
+      index_none = index_failure.rfind("no KORVELTA.NDX", 0) == 0;
       return nullptr;
     }
     path = join(path, chosen);
@@ -267,6 +298,8 @@ ByteSource* open_index_bytes(const char* index_name) {
     collection_dir.clear();
     if (index != nullptr)
       index_shown = member;
+    else if ((index_none = archive_without_index()))
+      index_failure = path + ": " + index_failure;
     else if (archive_open_error() != nullptr)
       index_failure = archive_open_error();  // it names the library, which is what is missing
     else
@@ -282,9 +315,12 @@ ByteSource* open_index_bytes(const char* index_name) {
 
 const std::string& index_open_failure() { return index_failure; }
 
+bool index_open_found_none() { return index_none; }
+
 const std::string& index_display_name() { return index_shown; }
 
 void set_collection_dir(const char* index_name) {
+  close_tree_collection();
   archive_close_collection();
   own_folder_only = false;
   const char* slash = strrchr(index_name, '/');
@@ -302,7 +338,9 @@ ByteSource* open_source_bytes(const char* name) { return open_source_found(name,
 
 ByteSource* open_source_found(const char* name, SourceFound* found) {
   if (found != nullptr) *found = SourceFound{};
-  if (!is_plain_name(name)) {
+  if (tree_collection_open()) return tree_open_found(name, found);
+  const bool dos_path = is_dos_path(name);
+  if (!dos_path && !is_plain_name(name)) {
     if (found != nullptr) found->miss = SOURCE_NOT_PLAIN;
     return nullptr;
   }
@@ -322,6 +360,7 @@ ByteSource* open_source_found(const char* name, SourceFound* found) {
     }
     return member;
   }
+  if (dos_path) return open_dos_path_found(name, found);
   if (own_folder_only) return open_in(listings[1], collection_dir, name, found);
   SourceFound first;
   if (ByteSource* file = open_in(listings[0], "", name, found != nullptr ? &first : nullptr)) {
@@ -343,7 +382,9 @@ ByteSource* open_source_found(const char* name, SourceFound* found) {
 
 std::vector<std::string> collection_folder_files() {
   std::vector<std::string> names;
-  if (archive_collection_open()) {
+  if (tree_collection_open()) {
+    // Every file of a tree has its line in the outline, or is told left out.
+  } else if (archive_collection_open()) {
     names = archive_folder_files();
   } else {
     const std::string dir = collection_dir.empty() ? "." : collection_dir;

@@ -21,6 +21,9 @@ ByteSource* open_index_bytes(const char* index_name);
 // the file (the system's error, the archive library's, no index in a
 // directory).
 const std::string& index_open_failure();
+// True when the last open_index_bytes gave null because the directory or
+// the archive it names holds no index: a tree to make an outline of.
+bool index_open_found_none();
 // The index file the last open_index_bytes opened: the name as given, the
 // file chosen in a directory, or ARCHIVE/MEMBER.
 const std::string& index_display_name();
@@ -30,8 +33,12 @@ const std::string& index_display_name();
 void set_collection_dir(const char* index_name);
 
 // Opens a source file's bytes by its name from the index; null if it is not
-// found, is not a regular file, or is not a plain name (contains '/' or '\',
-// or is "." or ".."). Safe to call from several threads at once
+// found, is not a regular file, or is not a plain name (contains '/', or is
+// "." or ".."). A name with '\' between folders (SRC\KBD.ASM) is a path
+// below the collection's folder, found one component at a time as a plain
+// name is, never outside it (no "." or "..", no link that leads out). In a
+// tree without an index (collection/tree_collection.h), the outline's names
+// and the tree's paths. Safe to call from several threads at once
 // (open_index_bytes and set_collection_dir are not).
 ByteSource* open_source_bytes(const char* name);
 
@@ -40,7 +47,8 @@ enum SourceMiss : uint8_t {
   SOURCE_FOUND,
   SOURCE_MISSING,      // no entry of the name in any case
   SOURCE_NOT_REGULAR,  // the entry is a directory, a device, a link in an archive...
-  SOURCE_NOT_PLAIN,    // a name with '/' or '\', or "." or "..": never looked up
+  SOURCE_NOT_PLAIN,    // a name with '/', or "." or "..", or a bad DOS path: never looked up
+  SOURCE_OUTSIDE,      // a DOS path that leads out of the collection by a link
   SOURCE_UNREADABLE,   // a regular file that cannot be opened (error: errno)
 };
 struct SourceFound {

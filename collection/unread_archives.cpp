@@ -56,8 +56,8 @@ void no_release(Archive*) {}
 }  // namespace
 
 const ArchiveOps arj_archive_ops = {"ARJ",     arj_recognise, arj_open, no_list, nullptr,
-                                    no_member, no_release,    nullptr,  false};
+                                    no_member, no_release,    nullptr,  false,   false};
 const ArchiveOps arc_archive_ops = {"ARC",     arc_recognise, arc_open, no_list, nullptr,
-                                    no_member, no_release,    nullptr,  false};
+                                    no_member, no_release,    nullptr,  false,   false};
 const ArchiveOps zoo_archive_ops = {"ZOO",     zoo_recognise, zoo_open, no_list, nullptr,
-                                    no_member, no_release,    nullptr,  false};
+                                    no_member, no_release,    nullptr,  false,   false};

@@ -12,6 +12,7 @@
 #include "collection/source_lookup.h"
 #include "index/fatal.h"
 #include "index/line_reader.h"
+#include "index/outline_text.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 
@@ -322,7 +323,12 @@ void (*index_observer)(const IndexEvent& event) = nullptr;
 
 void load_index(const char* name) {
   allocate_arrays();
-  OpenIndex index{text_open_source(open_index_bytes(name))};
+  forget_outline();
+  ByteSource* bytes = open_index_bytes(name);
+  // A directory or an archive without an index is shown by its outline,
+  // written as an index text and read like one.
+  if (bytes == nullptr && index_open_found_none()) bytes = open_outline_bytes(name);
+  OpenIndex index{text_open_source(bytes)};
   if (index.file == nullptr)
     fatal_error_why("Error: can't read index file %s\n", name, index_open_failure().c_str());
   Loader in{index.file};
@@ -367,4 +373,5 @@ void release_index() {
   reset_window_table();
   reset_viewer_state();
   set_collection_dir("");
+  forget_outline();
 }

@@ -65,6 +65,17 @@ void reading_mistake(CommandLine* line, const char* arg, const std::string& why,
                             : std::string("option ") + arg + where + " " + why;
 }
 
+// A reading option among a command's arguments, added to the line; a bad
+// one makes the line a mistake.
+Taken take_reading_into(const char* arg, int argument, CommandLine* line) {
+  ReadingSetting s;
+  std::string why;
+  const Taken t = take_reading(arg, argument, &s, &why);
+  if (t == Taken::YES) line->reading.push_back(s);
+  if (t == Taken::BAD) reading_mistake(line, arg, why, "");
+  return t;
+}
+
 // The words of BREVADOK, split at blanks; each must be a reading option
 // that may stand there.
 bool take_environment(const char* env, CommandLine* line) {
@@ -93,8 +104,8 @@ bool take_environment(const char* env, CommandLine* line) {
 // text command, "--".
 bool ends_leading(const char* arg) {
   const OptionRow* r = named_row(arg);
-  return r != nullptr &&
-         (r->kind == OPTION_PROGRAM || r->kind == OPTION_COMMAND || r->kind == OPTION_END);
+  return r != nullptr && (r->kind == OPTION_PROGRAM || r->kind == OPTION_COMMAND ||
+                          r->kind == OPTION_BROWSE || r->kind == OPTION_END);
 }
 
 TextCommandKind kind_of(const OptionRow& command) {
@@ -110,6 +121,7 @@ TextCommandKind kind_of(const OptionRow& command) {
     case FIELD_INCLUDERS: return TEXT_INCLUDERS;
     case FIELD_TAGS: return TEXT_TAGS;
     case FIELD_TAG: return TEXT_TAG;
+    case FIELD_MAKE_INDEX: return TEXT_MAKE_INDEX;
     default: return TEXT_NONE;
   }
 }
@@ -209,17 +221,9 @@ void parse_text_command(int argc, const char* const* argv, int start, const Opti
       continue;
     }
     if (named != nullptr && named->kind == OPTION_COMMAND) continue;
-    ReadingSetting s;
-    std::string why;
-    const Taken t = take_reading(arg, i, &s, &why);
-    if (t == Taken::YES) {
-      line->reading.push_back(s);
-      continue;
-    }
-    if (t == Taken::BAD) {
-      reading_mistake(line, arg, why, "");
-      return;
-    }
+    const Taken t = take_reading_into(arg, i, line);
+    if (t == Taken::YES) continue;
+    if (t == Taken::BAD) return;
     const char* value = nullptr;
     const uint16_t owners = flag_rows(arg, &rows, &value);
     if ((owners & command.commands) != 0) {
@@ -260,7 +264,39 @@ void parse_text_command(int argc, const char* const* argv, int start, const Opti
   line->form = FORM_TEXT;
   size_t next = 0;
   if (command.min_operands == 1) a.operand = operands[next++];
-  if (next < n) a.collection = operands[next];
+  if (next < n) {
+    a.collection = operands[next];
+    a.collection_named = true;
+  }
+}
+
+// --view FILE, reading options about it: the file, and its folder as the
+// collection.
+void parse_view(int argc, const char* const* argv, int start, const OptionRow& form,
+                CommandLine* line) {
+  std::vector<const char*> operands;
+  bool options_end = false;
+  for (int i = start; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!options_end && strcmp(arg, "--") == 0) {
+      options_end = true;
+      continue;
+    }
+    const Taken t = options_end ? Taken::NOT_MINE : take_reading_into(arg, i, line);
+    if (t == Taken::YES) continue;
+    if (t == Taken::BAD) return;
+    operands.push_back(arg);
+  }
+  if (operands.size() != form.max_operands) {
+    line->form = FORM_ERROR;
+    line->error = std::string(form.name) + " needs the name of one " + form.operands;
+    return;
+  }
+  line->view = operands[0];
+  const char* slash = strrchr(operands[0], '/');
+  line->index = slash == nullptr       ? std::string(".")
+                : slash == operands[0] ? std::string("/")
+                                       : std::string(operands[0], size_t(slash - operands[0]));
 }
 
 // An argument that begins with '-' and is neither an option nor a file.
@@ -313,6 +349,13 @@ CommandLine parse_command_line(int argc, const char* const* argv, const char* en
   if (command != nullptr) {
     parse_text_command(argc, argv, i, *command, &line);
     return line;
+  }
+  if (i < argc) {
+    const OptionRow* form = named_row(argv[i]);
+    if (form != nullptr && form->kind == OPTION_BROWSE) {
+      parse_view(argc, argv, i + 1, *form, &line);
+      return line;
+    }
   }
 
   const int rest = argc - i;

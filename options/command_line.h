@@ -21,13 +21,14 @@ enum TextCommandKind {
   TEXT_CAT,
   TEXT_LIST,
   TEXT_CHECK,
-  TEXT_DEF,        // --def NAME: where NAME is defined
-  TEXT_REFS,       // --refs NAME: where it is used
-  TEXT_CALLERS,    // --callers NAME: the calls of it
-  TEXT_CALLEES,    // --callees NAME: the calls inside it
-  TEXT_INCLUDERS,  // --includers FILE: the lines that include FILE
-  TEXT_TAGS,       // --tags [DIR]: a tags file for an editor
-  TEXT_TAG,        // --tag NAME: the browser, at NAME's definition
+  TEXT_DEF,         // --def NAME: where NAME is defined
+  TEXT_REFS,        // --refs NAME: where it is used
+  TEXT_CALLERS,     // --callers NAME: the calls of it
+  TEXT_CALLEES,     // --callees NAME: the calls inside it
+  TEXT_INCLUDERS,   // --includers FILE: the lines that include FILE
+  TEXT_TAGS,        // --tags [DIR]: a tags file for an editor
+  TEXT_MAKE_INDEX,  // --make-index [TREE]: the index text of a tree's outline
+  TEXT_TAG,         // --tag NAME: the browser, at NAME's definition
 };
 enum ColorWhen { COLOR_NEVER, COLOR_ALWAYS, COLOR_AUTO };
 
@@ -43,7 +44,8 @@ struct TextArgs {
   ColorWhen color = COLOR_NEVER;
   bool raw = false;                        // --cat --raw
   std::string operand;                     // --grep's TEXT, --cat's NAME, --def's NAME...
-  std::string collection = DEFAULT_INDEX;  // COLL
+  std::string collection = DEFAULT_INDEX;  // COLL (--make-index: TREE)
+  bool collection_named = false;           // COLL was given
   std::string error;                       // a usage error: what is wrong
 };
 
@@ -56,7 +58,7 @@ struct ReadingSetting {
 };
 
 enum CommandForm {
-  FORM_BROWSE,   // the browser on index
+  FORM_BROWSE,   // the browser on index (with view, on the folder of that file)
   FORM_TEXT,     // the text command of text
   FORM_HELP,     // -h, --help
   FORM_VERSION,  // --version
@@ -70,6 +72,7 @@ struct CommandLine {
   int leading = 0;                      // reading options in front of the rest
   TextArgs text;
   std::string index = DEFAULT_INDEX;
+  std::string view;  // --view FILE: the file; index is its folder
   std::string error;
   bool reading_error = false;  // error names a reading option
 };

@@ -68,6 +68,10 @@ void print_command_forms(FILE* to) {
     for (const OptionRow* f : flags_of(c)) form += " [" + shown_name(*f) + "]";
     fprintf(to, "       brevadok %s %s\n", form.c_str(), c.operands);
   }
+  for (size_t i = 0; i < option_count; ++i) {
+    const OptionRow& b = option_table[i];
+    if (b.kind == OPTION_BROWSE) fprintf(to, "       brevadok %s %s\n", b.name, b.operands);
+  }
   std::string programs;
   for (size_t i = 0; i < option_count; ++i) {
     if (option_table[i].kind != OPTION_PROGRAM) continue;
@@ -78,6 +82,11 @@ void print_command_forms(FILE* to) {
 }
 
 void print_program_options(FILE* to) {
+  for (size_t i = 0; i < option_count; ++i) {
+    const OptionRow& b = option_table[i];
+    if (b.kind == OPTION_BROWSE)
+      print_entry(to, 2, 21, std::string(b.name) + " " + b.operands, b.help);
+  }
   for (size_t i = 0; i < option_count;) {
     if (option_table[i].kind != OPTION_PROGRAM) {
       ++i;

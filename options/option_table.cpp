@@ -57,6 +57,8 @@ const OptionRow option_table[] = {
     program("-h", FIELD_HELP, "this text"),
     program("--help", FIELD_HELP, "this text"),
     program("--version", FIELD_VERSION, "the version"),
+    {OPTION_BROWSE, "--view", nullptr, VALUE_NONE, nullptr, 0, nullptr, 0, FIELD_VIEW, 0, "FILE", 1,
+     1, "FILE in the viewer at once, its folder's outline behind it", nullptr, 0},
 
     reading("--tabs", VALUE_OPTIONAL, "N", 'T', "T", FIELD_TABS,
             "show tabs as blanks to the next multiple of N columns (8)"),
@@ -120,6 +122,11 @@ const OptionRow option_table[] = {
     command("--tag", FIELD_TAG, FOR_TAG, "NAME [COLL]", 1, 2,
             "the browser at NAME's definition (as less -t), or the\n"
             "list of them when there are several"),
+    command("--make-index", FIELD_MAKE_INDEX, FOR_MAKE_INDEX, "[TREE]", 0, 1,
+            "an index of the tree (a directory, by default the current\n"
+            "one, or an archive) as its outline shows it, in code page\n"
+            "437 with CR LF; a path longer than a name's 12 characters\n"
+            "gets a comment line, counted on standard error"),
     {OPTION_END, "--", nullptr, VALUE_NONE, nullptr, 0, nullptr, 0, FIELD_NONE, 0, nullptr, 0, 0,
      "ends the options: what follows is TEXT, NAME or COLL", nullptr, 0},
 

@@ -11,7 +11,8 @@
 enum OptionKind : uint8_t {
   OPTION_PROGRAM,   // -h, --help, --version: a run of its own
   OPTION_READING,   // a reading option: BREVADOK, the command line, its key
-  OPTION_COMMAND,   // a text command (--grep, --cat, --list, --check)
+  OPTION_COMMAND,   // a text command (--grep, --cat, --list, --check, --make-index)
+  OPTION_BROWSE,    // a form of the browser with its operands (--view FILE)
   OPTION_FLAG,      // an option of some text commands (-i, --raw)
   OPTION_END,       // "--": the end of the options
   OPTION_KEY,       // a key of the browser
@@ -41,6 +42,8 @@ enum OptionField : uint8_t {
   FIELD_INCLUDERS,
   FIELD_TAGS,
   FIELD_TAG,  // --tag NAME: the browser at NAME's definition
+  FIELD_MAKE_INDEX,
+  FIELD_VIEW,
   FIELD_IGNORE_CASE,
   FIELD_WHOLE_WORD,
   FIELD_COUNT,
@@ -82,7 +85,7 @@ enum OptionValue : uint8_t { VALUE_NONE, VALUE_OPTIONAL };
 // The text commands an option of them belongs to (OptionRow::commands).
 constexpr uint16_t FOR_GREP = 1, FOR_CAT = 2, FOR_LIST = 4, FOR_CHECK = 8, FOR_DEF = 16,
                    FOR_REFS = 32, FOR_CALLERS = 64, FOR_CALLEES = 128, FOR_INCLUDERS = 256,
-                   FOR_TAGS = 512, FOR_TAG = 1024;
+                   FOR_TAGS = 512, FOR_MAKE_INDEX = 1024, FOR_TAG = 2048;
 
 struct OptionRow {
   OptionKind kind;
@@ -95,8 +98,8 @@ struct OptionRow {
   uint8_t in_environment;  // its name is also a word of BREVADOK
   OptionField field;
   uint16_t commands;     // OPTION_COMMAND: its own bit; OPTION_FLAG: the commands taking it
-  const char* operands;  // OPTION_COMMAND: "TEXT [COLL]"
-  uint8_t min_operands, max_operands;  // OPTION_COMMAND
+  const char* operands;  // OPTION_COMMAND, OPTION_BROWSE: "TEXT [COLL]"
+  uint8_t min_operands, max_operands;  // OPTION_COMMAND, OPTION_BROWSE
   const char* help;                    // one line (a key: the help window's text)
   const char* more;        // --help only: what follows the help (a line feed first: on a line
                            // of its own), or null

@@ -94,7 +94,8 @@ void replace(std::string* text, const std::string& mark, const std::string& with
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--list") {
-    std::cout << "program " << names_of(OPTION_PROGRAM) << "\n"
+    std::cout << "program " << names_of(OPTION_PROGRAM) << " " << names_of(OPTION_BROWSE) << "\n"
+              << "browse " << names_of(OPTION_BROWSE) << "\n"
               << "reading " << reading_words() << "\n"
               << "command " << names_of(OPTION_COMMAND) << "\n";
     for (size_t i = 0; i < option_count; ++i) {
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
   std::string s = text.str();
   replace(&s, "@READING_WORDS@", reading_words());
   replace(&s, "@READING_PATTERN@", pattern(reading_words()));
-  replace(&s, "@PROGRAM_WORDS@", names_of(OPTION_PROGRAM));
+  replace(&s, "@PROGRAM_WORDS@", names_of(OPTION_PROGRAM) + " " + names_of(OPTION_BROWSE));
+  replace(&s, "@BROWSE_PATTERN@", pattern(names_of(OPTION_BROWSE)));
   replace(&s, "@COMMAND_WORDS@", names_of(OPTION_COMMAND));
   replace(&s, "@COMMAND_PATTERN@", pattern(names_of(OPTION_COMMAND)));
   replace(&s, "@COMMAND_CASES@", command_cases());

@@ -12,8 +12,10 @@
 #include "collection/ascii_fold.h"
 #include "collection/byte_source.h"
 #include "collection/source_lookup.h"
+#include "collection/tree_collection.h"
 #include "index/index_loader.h"
 #include "index/line_reader.h"
+#include "index/outline_text.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "textout/text_args.h"
@@ -184,11 +186,12 @@ void check_files(std::set<std::string>* named) {
     if (files.owner[k] != -1) continue;  // a description line
     char name[13];
     file_line_name(k, name);
-    const int32_t line = seen->file_line_no[k];
+    // The lines of an outline are the program's own: no line of a file to point at.
+    const int32_t line = outline_loaded() ? 0 : seen->file_line_no[k];
     if (const std::string* entry = folder_entry(folder, name)) named->insert(*entry);
     SourceFound found;
     ByteSource* source = open_source_found(name, &found);
-    const std::string shown = quoted(name);
+    const std::string shown = quoted(file_line_shown_name(k).c_str());
     if (source == nullptr) {
       add(line, shown + ": " + source_miss_text(found));
       continue;
@@ -208,6 +211,32 @@ void check_files(std::set<std::string>* named) {
     if (named->count(entry) == 0) add(0, quoted(entry) + ": no file line names it");
 }
 
+// What an outline made from a tree leaves out, file by file.
+void check_outline() {
+  if (!outline_loaded()) return;
+  const std::vector<TreeFile>& tree = tree_files();
+  for (size_t i : outline_report().left_out)
+    add(0, quoted(tree[i].shown.c_str()) +
+               ": left out of the outline, which holds at most 2048 file lines, 256 groups "
+               "and 64 sections");
+  const TreeSkips& skips = tree_skips();
+  char m[200];
+  if (skips.links_out > 0) {
+    snprintf(m, sizeof m, "%zu link%s that lead%s out of the tree, not followed", skips.links_out,
+             skips.links_out == 1 ? "" : "s", skips.links_out == 1 ? "s" : "");
+    add(0, m);
+  }
+  if (skips.loops > 0) {
+    snprintf(m, sizeof m, "%zu folder%s reached again by a link, not walked again", skips.loops,
+             skips.loops == 1 ? "" : "s");
+    add(0, m);
+  }
+  if (skips.cut) {
+    snprintf(m, sizeof m, "the walk of the tree stopped after %zu files", tree.size());
+    add(0, m);
+  }
+}
+
 }  // namespace
 
 int run_check(const TextArgs& args) {
@@ -220,6 +249,7 @@ int run_check(const TextArgs& args) {
   end_observing();
   std::set<std::string> named;
   check_files(&named);
+  check_outline();
   std::stable_sort(gathered.findings.begin(), gathered.findings.end(),
                    [](const Finding& a, const Finding& b) {
                      return (a.line == 0 ? INT32_MAX : a.line) < (b.line == 0 ? INT32_MAX : b.line);

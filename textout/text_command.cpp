@@ -17,6 +17,7 @@ int run_text_args(const TextArgs& args) {
     case TEXT_CALLEES:
     case TEXT_INCLUDERS: return run_xref(args);
     case TEXT_TAGS: return run_tags(args);
+    case TEXT_MAKE_INDEX: return run_make_index(args);
     case TEXT_NONE:
     case TEXT_TAG: break;  // the browser's (app/)
   }

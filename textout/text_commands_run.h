@@ -10,3 +10,4 @@ int run_check(const TextArgs& args);
 // --def, --refs, --callers, --callees and --includers.
 int run_xref(const TextArgs& args);
 int run_tags(const TextArgs& args);
+int run_make_index(const TextArgs& args);

@@ -15,6 +15,7 @@
 #include "textout/text_commands_run.h"
 #include "textout/text_grep.h"
 #include "textout/text_output.h"
+#include "textout/text_source.h"
 
 namespace {
 
@@ -37,12 +38,12 @@ struct GrepOut {
 
 void add(std::string* to, const char* bytes) { to->append(bytes); }
 
-// A file's name as it goes out, in its colour when asked for.
+// A file's name as it goes out (in a tree without an index its path), in
+// its colour when asked for.
 void add_name(const GrepOut& g, int16_t file_line, std::string* to) {
-  char name[13];
-  file_line_name(file_line, name);
+  const std::string name = file_line_shown_name(file_line);
   if (g.color) add(to, COLOR_NAME);
-  out_form_append(to, name, strlen(name));
+  out_form_append(to, name.data(), name.size());
   if (g.color) add(to, COLOR_END);
 }
 
@@ -131,10 +132,9 @@ void unread(void* context, int16_t file_line, const std::string& why) {
   GrepOut& g = *static_cast<GrepOut*>(context);
   g.unread = true;
   if (g.args->no_messages) return;
-  char name[13];
-  file_line_name(file_line, name);
-  fprintf(stderr, "brevadok: %s: %s\n", name_in_form(name, stream_form(STDERR_FILENO)).c_str(),
-          err_form(why).c_str());
+  const std::string name = file_line_shown_name(file_line);
+  fprintf(stderr, "brevadok: %s: %s\n",
+          name_in_form(name.c_str(), stream_form(STDERR_FILENO)).c_str(), err_form(why).c_str());
 }
 
 bool color_wanted(ColorWhen when) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "collection/source_lookup.h"
+#include "collection/tree_collection.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "textout/text_output.h"
@@ -19,12 +20,23 @@ std::string source_miss_text(const SourceFound& found) {
     case SOURCE_FOUND: return "found";
     case SOURCE_MISSING: return "no such file in the collection";
     case SOURCE_NOT_REGULAR: return "not a regular file";
-    case SOURCE_NOT_PLAIN: return "never looked up: a name with '/' or '\\', or \".\" or \"..\"";
+    case SOURCE_NOT_PLAIN:
+      return "never looked up: a name with '/', or \".\" or \"..\" (also as part of a path "
+             "with '\\')";
+    case SOURCE_OUTSIDE: return "never opened: the path leads out of the collection";
     case SOURCE_UNREADABLE:
       return found.path.empty() ? "cannot be opened"
                                 : std::string("cannot be opened: ") + strerror(found.error);
   }
   return "not found";
+}
+
+std::string file_line_shown_name(int16_t file_line) {
+  char name[13];
+  file_line_name(file_line, name);
+  if (tree_collection_open())
+    if (const TreeFile* f = tree_file_named(name)) return f->shown;
+  return name;
 }
 
 void write_viewer_text() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,15 +31,16 @@ std::unique_ptr<XrefTable> build_text_table() {
 
 namespace {
 
-void write_hit(int32_t file, int32_t line, const std::string& text) {
+// NAME:LINE:text and its line feed, as the output writes them.
+void add_hit(int32_t file, int32_t line, const char* text, size_t length, std::string* to) {
   char name[13];
   file_line_name(int16_t(file), name);
-  out_text(name);
+  out_form_append(to, name, strlen(name));
   char number[24];
   snprintf(number, sizeof number, ":%d:", line);
-  out_bytes(number);
-  out_text(text.data(), text.size());
-  out_bytes("\n");
+  to->append(number);
+  out_form_append(to, text, length);
+  to->push_back('\n');
 }
 
 // The hits with their lines' texts, a line once, as grep writes it.
@@ -46,7 +48,9 @@ void write_hits(const std::vector<XrefHit>& hits) {
   const std::vector<std::string> texts = xref_hit_texts(outline_file_names(), hits);
   for (size_t k = 0; k < hits.size(); ++k) {
     if (k > 0 && hits[k].file == hits[k - 1].file && hits[k].line == hits[k - 1].line) continue;
-    write_hit(hits[k].file, hits[k].line, texts[k]);
+    std::string out;
+    add_hit(hits[k].file, hits[k].line, texts[k].data(), texts[k].size(), &out);
+    out_bytes(out.data(), out.size());
   }
 }
 
@@ -56,31 +60,23 @@ struct RefsOut {
   long written = 0;
 };
 
-// On the thread that read the file: the uses, each "LINE:text".
+// A hit of the hit list, on a worker: kept if it is a use.
 GrepNext use_found(const void* context, const GrepHit& hit, GrepFileOut* out) {
   const auto& r = *static_cast<const RefsOut*>(context);
+  if (hit.line == out->last_line) return GREP_ON;  // a line once
   if (!xref_use_kept(*r.table, r.name, hit.file_line, hit.line + 1, hit.text, hit.length))
     return GREP_ON;
+  out->last_line = hit.line;
   ++out->lines;
-  out->text += std::to_string(hit.line + 1) + ":";
-  out_form_append(&out->text, hit.text, hit.length);
-  out->text.push_back('\n');
+  add_hit(hit.file_line, hit.line + 1, hit.text, hit.length, &out->text);
   return GREP_ON;
 }
 
-// In index order: each use with the file's name in front.
-bool uses_done(void* context, int16_t file_line, GrepFileOut* out) {
+// A file's uses, in index order.
+bool uses_done(void* context, int16_t, GrepFileOut* out) {
   auto& r = *static_cast<RefsOut*>(context);
-  char name[13];
-  file_line_name(file_line, name);
-  for (size_t at = 0; at < out->text.size();) {
-    const size_t end = out->text.find('\n', at);
-    out_text(name);
-    out_bytes(":");
-    out_bytes(out->text.data() + at, end - at + 1);
-    at = end + 1;
-  }
   r.written += out->lines;
+  out_bytes(out->text.data(), out->text.size());
   return !out_failed();
 }
 

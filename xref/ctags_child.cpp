@@ -216,13 +216,14 @@ bool ctags_tags(CtagsChild* c, const char* bytes, size_t size, std::vector<Ctags
   JsonFields fields;
   size_t total = 0;
   while (ok) {
-    ok = read_line(c, &line, deadline, &total, stop) &&
-         json_flat_parse(line.data(), line.size(), &fields);
+    ok = read_line(c, &line, deadline, &total, stop);
     if (!ok) break;
+    // A line this reader cannot take (a name beyond code page 437's bytes)
+    // is passed over; the file's other tags stand.
+    if (!json_flat_parse(line.data(), line.size(), &fields)) continue;
     const std::string* type = json_field(fields, "_type");
-    if (type == nullptr) {
-      ok = false;
-    } else if (*type == "completed") {
+    if (type == nullptr) continue;
+    if (*type == "completed") {
       return true;
     } else if (*type == "tag") {
       const std::string* name = json_field(fields, "name");

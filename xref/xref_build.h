@@ -25,7 +25,9 @@ bool xref_build_finished(const XrefBuild* build);
 void xref_build_stop(XrefBuild* build);
 
 // Waits for the build to end and frees it: the table, or null if it was
-// stopped before it ended. The caller owns the table.
+// stopped before it ended. The caller owns the table. Every build started
+// is taken before the program ends (stopped first when it is not wanted):
+// that joins its threads and reaps its ctags children.
 XrefTable* xref_build_take(XrefBuild* build);
 
 // The table built at once, for the text commands.

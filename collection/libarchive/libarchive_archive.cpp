@@ -111,13 +111,14 @@ int inorder_recognise(const FileHead& head) {
   return 0;
 }
 
-bool wanted(const Entry& e, const char* folder, size_t length) {
+// A file below the folder that a name from the index can reach (SUB\A.C
+// reaches below it), or with whole_tree any file below it.
+bool wanted(const Entry& e, const char* folder, size_t length, bool whole_tree) {
   if (e.kind != MEMBER_FILE || e.name.size() <= length ||
       memcmp(e.name.data(), folder, length) != 0) {
     return false;
   }
-  const size_t rest = e.name.size() - length;
-  return rest <= LOOKUP_NAME_LIMIT && memchr(e.name.data() + length, '/', rest) == nullptr;
+  return whole_tree || e.name.size() - length <= LOOKUP_NAME_LIMIT;
 }
 
 // Reads the current member's data into e (at most MEMBER_READ_LIMIT bytes),
@@ -241,7 +242,10 @@ bool inorder_prepare(Archive* base, const char* folder, size_t length, uint64_t 
                      const char** problem) {
   InOrderArchive* archive = reinterpret_cast<InOrderArchive*>(base);
   std::vector<Entry>& entries = archive->entries;
-  auto needed = [&](size_t i) { return i == index_member || wanted(entries[i], folder, length); };
+  const bool whole_tree = index_member == ARCHIVE_NO_INDEX;
+  auto needed = [&](size_t i) {
+    return i == index_member || wanted(entries[i], folder, length, whole_tree);
+  };
   // The first pass may have unpacked all that is needed: the rest goes.
   bool have_all = archive->all_candidates;
   for (size_t i = 0; i < entries.size() && have_all; i++) {
@@ -327,7 +331,8 @@ void inorder_release(Archive* base) {
 
 }  // namespace
 
-const ArchiveOps libarchive_archive_ops = {
-    "libarchive",    inorder_recognise,        inorder_open,
-    inorder_list,    inorder_prepare,          inorder_open_member,
-    inorder_release, libarchive_library_error, false};
+const ArchiveOps libarchive_archive_ops = {"libarchive",    inorder_recognise,
+                                           inorder_open,    inorder_list,
+                                           inorder_prepare, inorder_open_member,
+                                           inorder_release, libarchive_library_error,
+                                           false,           true};

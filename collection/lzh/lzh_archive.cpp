@@ -375,6 +375,6 @@ void lzh_release(Archive* base) {
 
 }  // namespace
 
-const ArchiveOps lzh_archive_ops = {"LZH",       lzh_recognise,     lzh_open,
-                                    lzh_list,    nullptr,           lzh_open_member,
-                                    lzh_release, lzh_library_error, true};
+const ArchiveOps lzh_archive_ops = {
+    "LZH",           lzh_recognise, lzh_open,          lzh_list, nullptr,
+    lzh_open_member, lzh_release,   lzh_library_error, true,     false};

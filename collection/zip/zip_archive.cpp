@@ -338,9 +338,9 @@ void zip_archive_drop(ZipArchive* archive) {
   }
 }
 
-const ArchiveOps zip_archive_ops = {"ZIP",       zip_recognise,     zip_open,
-                                    zip_list,    nullptr,           zip_open_member,
-                                    zip_release, zip_library_error, false};
+const ArchiveOps zip_archive_ops = {
+    "ZIP",           zip_recognise, zip_open,          zip_list, nullptr,
+    zip_open_member, zip_release,   zip_library_error, false,    false};
 
 bool is_zip_signature(const char* bytes, size_t size) {
   if (size < 4 || bytes[0] != 'P' || bytes[1] != 'K') return false;

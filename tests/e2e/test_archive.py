@@ -160,7 +160,15 @@ def main(binary):
         assert s.wait_exit() == 255
         assert "Error: unexpected end of file" in s.screen()
 
-    for arg in ["TWO.ZIP", "COLL.ZIP/MISSING.NDX", "COLL.ZIP/", "MISSING.ZIP/KORVELTA.NDX",
+    # Two .NDX and no KORVELTA.NDX: no index, so the outline of its members.
+    with tmuxlib.Session(binary, 80, 25, cwd=packed, args=["TWO.ZIP"]) as s:
+        s.wait_text("B.NDX")
+        screen = s.screen()
+        assert "* A.NDX" in screen and "TWO.ZIP" in screen, screen
+        s.keys("M-x")
+        assert s.wait_exit() == 0
+
+    for arg in ["COLL.ZIP/MISSING.NDX", "COLL.ZIP/", "MISSING.ZIP/KORVELTA.NDX",
                 "CUT.ZIP", "FAKE.ZIP", "FAKE.ZIP/KORVELTA.NDX"]:
         with tmuxlib.Session(binary, 80, 25, cwd=packed, args=[arg]) as s:
             assert s.wait_exit() == 255, arg

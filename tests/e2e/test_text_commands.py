@@ -86,8 +86,6 @@ def troubles(binary, work, plain):
         (["--grep", "x", "missing.ndx"], 2,
          "Error: can't read index file missing.ndx\n"
          "brevadok: missing.ndx: No such file or directory\n"),
-        (["--list", "empty"], 2,
-         "Error: can't read index file empty\nbrevadok: no KORVELTA.NDX or single .NDX in empty\n"),
         (["--check", "NOISE.ZIP"], 2, None),
         (["--cat", "NOPE.TXT", plain], 1, "brevadok: NOPE.TXT: no such file in the collection\n"),
         (["--cat", "../x", plain], 1, None),
@@ -102,6 +100,9 @@ def troubles(binary, work, plain):
         if err is not None:
             assert got_err == err, (args, got_err)
         assert got_err.startswith("Error:") or got_err.startswith("brevadok: "), (args, got_err)
+    # A directory without an index is a tree: its outline, here of no files.
+    code, out, err = run(binary, ["--list", "empty"], work)
+    assert (code, out, err) == (0, b"empty\n  No files in the tree\n", ""), (code, out, err)
     code, out, err = run(binary, ["--check", "NOISE.ZIP"], work)
     assert err.startswith("Error: can't read index file NOISE.ZIP\nbrevadok: NOISE.ZIP: "), err
     assert err.count("\n") == 2, err

@@ -97,6 +97,11 @@ def completions(words):
         (["brevadok", "'two w"], ["two words"]),
         (["brevadok", "\"two words/"], ["two words/X.ZIP"]),
         (["brevadok", "--list", "--check", ""], []),
+        # --view FILE: any file; nothing after it.
+        (["brevadok", "--view", "sub/"], ["sub/INNER.NDX", "sub/inner.c", "sub/deeper"]),
+        (["brevadok", "--tabs", "--view", "sub/i"], ["sub/inner.c"]),
+        (["brevadok", "--view", "SRC.C", ""], []),
+        (["brevadok", "--view", "-"], reading),
     ]
     for command in commands:
         flags = words["flags " + command]

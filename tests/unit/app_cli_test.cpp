@@ -298,15 +298,6 @@ TEST_F(AppCliTest, MissingIndex) {
       {{"my.ndx"},
        "Error: can't read index file my.ndx\n",
        "brevadok: my.ndx: No such file or directory\n"},
-      {{"."},
-       "Error: can't read index file .\n",
-       "brevadok: no KORVELTA.NDX or single .NDX in .\n"},
-      {{"empty"},
-       "Error: can't read index file empty\n",
-       "brevadok: no KORVELTA.NDX or single .NDX in empty\n"},
-      {{"two"},
-       "Error: can't read index file two\n",
-       "brevadok: no KORVELTA.NDX or single .NDX in two (2 .NDX files: A.NDX, b.ndx)\n"},
       {{"/dev/null"},
        "Error: can't read index file /dev/null\n",
        "brevadok: /dev/null: not a regular file\n"},
@@ -316,6 +307,102 @@ TEST_F(AppCliTest, MissingIndex) {
     EXPECT_EQ(r.code, 255);
     EXPECT_EQ(r.out, c.message);
     EXPECT_EQ(r.err, c.reason);
+  }
+}
+
+// A directory without an index (none at all, or two .NDX and no
+// KORVELTA.NDX) is no error any more: it is a tree, shown by its outline.
+TEST_F(AppCliTest, DirectoryWithoutIndexIsItsOutline) {
+  ASSERT_EQ(mkdir("empty", 0755), 0);
+  ASSERT_EQ(mkdir("two", 0755), 0);
+  write_file("two/A.NDX", "x\n");
+  write_file("two/b.ndx", "x\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{"--list", "empty"}, "empty\n  No files in the tree\n"},
+      {{"--list", "two"}, "two\n  two\n    * A.NDX        2 bytes\n    * b.ndx        2 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.code, 0) << c.args[1];
+    EXPECT_EQ(r.out, c.out) << c.args[1];
+    EXPECT_EQ(r.err, "") << c.args[1];
+  }
+}
+
+// --make-index: the outline as an index file, CR LF and code page 437 on
+// standard output; what does not fit counted on standard error; an index
+// that loads back.
+TEST_F(AppCliTest, MakeIndex) {
+  ASSERT_EQ(system("mkdir -p wrap/SRC/far/away"), 0);
+  write_file("wrap/SRC/KBD.ASM", "; Keys\n");
+  write_file("wrap/SRC/far/away/LONG.C", "x");
+  write_file("wrap/\xC3\x84.C", "/* \x8E */");  // the UTF-8 of what 8Eh shows
+  Outcome r = run({"--make-index", "."});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "| +++ " + std::string(strrchr(dir.c_str(), '/') + 1) +
+                "\r\n"
+                "| ~~~ An outline made from the files of the tree (3 files)\r\n"
+                "|NOTES:\r\n"
+                "| There is no FILE_ID.DIZ or README here: this outline was made from the tree.\r\n"
+                "\r\n"
+                "/*****************************************************************/\r\n"
+                "   " +
+                std::string(strrchr(dir.c_str(), '/') + 1) +
+                "\r\n"
+                "/*****************************************************************/\r\n"
+                "/=================================================================/\r\n"
+                "   " +
+                std::string(strrchr(dir.c_str(), '/') + 1) +
+                "\r\n"
+                "/=================================================================/\r\n"
+                "* \x8e.C          \x8e\r\n"
+                "/*****************************************************************/\r\n"
+                "   SRC\r\n"
+                "/*****************************************************************/\r\n"
+                "/=================================================================/\r\n"
+                "   SRC\r\n"
+                "/=================================================================/\r\n"
+                "* SRC\\KBD.ASM  Keys\r\n"
+                "/=================================================================/\r\n"
+                "   SRC\\far\\away\r\n"
+                "/=================================================================/\r\n"
+                "; SRC\\far\\away\\LONG.C: no name of 12 characters, left out\r\n");
+  EXPECT_EQ(r.err,
+            "brevadok: the names are paths below ./wrap: keep the index there\n"
+            "brevadok: 1 file with a path longer than a name's 12 characters: a comment line "
+            "each\n");
+  write_file("wrap/KORVELTA.NDX", r.out);
+  r = run({"--grep", "Keys", "wrap"});
+  EXPECT_EQ(r.out, "SRC\\KBD.ASM:1:; Keys\n");
+  r = run({"--make-index", "missing"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "brevadok: --make-index: missing: neither a directory nor an archive\n");
+}
+
+// --view wants one regular file.
+TEST_F(AppCliTest, ViewNeedsAFile) {
+  ASSERT_EQ(mkdir("d", 0755), 0);
+  write_file("d/.hidden", "x\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"--view"}, "brevadok: --view needs the name of one FILE\n"},
+      {{"--view", "a", "b"}, "brevadok: --view needs the name of one FILE\n"},
+      {{"--view", "d"}, "brevadok: --view: d: not a regular file\n"},
+      {{"--view", "none"}, "brevadok: --view: none: No such file or directory\n"},
+      {{"--view", "d/.hidden"},
+       "brevadok: --view: d/.hidden: no line of its folder's outline "
+       "names it\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.err) << c.args.size();
   }
 }
 

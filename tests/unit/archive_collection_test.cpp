@@ -168,6 +168,7 @@ TEST_F(ArchiveTest, SameAsTheDirectory) {
 }
 
 TEST_F(ArchiveTest, WhichMemberIsTheIndex) {
+  static const char OUTLINE[] = "(the outline)";
   const struct Case {
     const char* what;
     std::vector<std::string> members;  // each an index whose title is its name
@@ -185,9 +186,10 @@ TEST_F(ArchiveTest, WhichMemberIsTheIndex) {
        "",
        "B/KORVELTA.NDX"},
       {"the only .NDX", {"README.TXT", "sub/Other.ndx"}, "", "sub/Other.ndx"},
-      {"two .NDX and no default", {"ONE.NDX", "TWO.NDX"}, "", nullptr},
-      {"no index at all", {"README.TXT"}, "", nullptr},
-      {"a name ending in KORVELTA.NDX is not it", {"XKORVELTA.NDX", "B.NDX"}, "", nullptr},
+      // No index member: the outline of the members, named after the archive.
+      {"two .NDX and no default", {"ONE.NDX", "TWO.NDX"}, "", OUTLINE},
+      {"no index at all", {"README.TXT"}, "", OUTLINE},
+      {"a name ending in KORVELTA.NDX is not it", {"XKORVELTA.NDX", "B.NDX"}, "", OUTLINE},
       {"a member by path", {"KORVELTA.NDX", "sub/OTHER.NDX"}, "/sub/OTHER.NDX", "sub/OTHER.NDX"},
       {"a member by path in another case", {"sub/OTHER.NDX"}, "/SUB/other.ndx", "sub/OTHER.NDX"},
       {"the exact name before another case",
@@ -205,7 +207,11 @@ TEST_F(ArchiveTest, WhichMemberIsTheIndex) {
     write_file("COLL.ZIP", build_zip(members));
     const std::string argument = std::string("COLL.ZIP") + c.argument_tail;
     LoadResult r = try_load_index(argument.c_str());
-    if (c.chosen == nullptr) {
+    if (c.chosen == OUTLINE) {
+      ASSERT_TRUE(r.ok) << c.what << ": " << r.message;
+      EXPECT_EQ(window_line(WIN_NOTES, 0), " COLL.ZIP") << c.what;
+      EXPECT_EQ(window_table[WIN_FILES].count, int32_t(c.members.size())) << c.what;
+    } else if (c.chosen == nullptr) {
       EXPECT_FALSE(r.ok) << c.what;
       EXPECT_EQ(r.code, 255) << c.what;
       EXPECT_EQ(r.message, CANT_READ + argument + "\n") << c.what;
@@ -368,8 +374,9 @@ TEST_F(ArchiveTest, DamagedArchivesAndImpostors) {
     const char* message;  // null: loads
   } cases[] = {
       {"a signature and nothing else", "PK\x03\x04", "Error: can't read index file COLL.ZIP\n"},
+      // No index in it: the outline of a tree of no files.
       {"an empty archive's end record alone", std::string("PK\x05\x06", 4) + std::string(18, '\0'),
-       "Error: can't read index file COLL.ZIP\n"},
+       nullptr},
       {"a signature, then noise", "PK\x03\x04" + std::string(5000, '\x5a'),
        "Error: can't read index file COLL.ZIP\n"},
       {"an index named like an archive", index_text("t", "* A.C\n"), nullptr},

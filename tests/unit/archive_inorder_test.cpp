@@ -76,12 +76,14 @@ TEST_F(InOrderTest, SameAsTheDirectory) {
 
 // The members of the index's folder are unpacked while they fit 256 MiB;
 // beyond it the archive is refused and the reason names the bound. Members
-// of other folders never count.
+// that no name of the index can reach (a path below the folder longer than
+// 12 characters, or another folder) never count.
 TEST_F(InOrderTest, BoundOnMemory) {
   std::vector<ArchiveMemberSpec> members = {{"KORVELTA.NDX", index_text("big", "* M0.C\n")}};
   const std::string eight_mib(8 << 20, 'a');
   for (int i = 0; i < 31; i++) members.push_back({"M" + std::to_string(i) + ".C", eight_mib});
-  for (int i = 0; i < 4; i++) members.push_back({"OTHER/M" + std::to_string(i) + ".C", eight_mib});
+  for (int i = 0; i < 4; i++)
+    members.push_back({"FAR/BELOW/M" + std::to_string(i) + ".C", eight_mib});
   write_file("FITS.TZS", build_archive("ustar", "zstd", members));
   ASSERT_TRUE(try_load_index("FITS.TZS").ok);
   EXPECT_EQ(first_line_of_source("M30.C").size(), 255u);

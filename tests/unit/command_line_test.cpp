@@ -21,14 +21,18 @@ std::string shown(const char* env, const std::vector<const char*>& args) {
   static const char* const forms[] = {"browse", "text", "help", "version", "usage", "error"};
   std::string s = forms[line.form];
   if (line.form == FORM_BROWSE) s += " " + line.index;
+  if (line.form == FORM_BROWSE && !line.view.empty()) s += " view " + line.view;
   if (line.form == FORM_TEXT) {
-    static const char* const kinds[] = {"none", "grep",    "cat",     "list",      "check", "def",
-                                        "refs", "callers", "callees", "includers", "tags",  "tag"};
+    static const char* const kinds[] = {"none",    "grep",      "cat",  "list",
+                                        "check",   "def",       "refs", "callers",
+                                        "callees", "includers", "tags", "make-index",
+                                        "tag"};
+    static_assert(sizeof kinds / sizeof kinds[0] == TEXT_TAG + 1, "a name for each kind");
     s += std::string(" ") + kinds[line.text.kind];
     if (line.text.ignore_case) s += " -i";
     if (line.text.raw) s += " raw";
     if (!line.text.operand.empty()) s += " [" + line.text.operand + "]";
-    s += " in " + line.text.collection;
+    s += " in " + line.text.collection + (line.text.collection_named ? "" : " (default)");
   }
   for (const ReadingSetting& r : line.reading) {
     s += std::string(" ") + (r.on ? "" : "no") + (r.row->name + 2);
@@ -76,14 +80,33 @@ TEST_F(CommandLineTest, Table) {
       // A text command: its options and the reading options in any order.
       {nullptr, {"--grep", "x", "--whole-files", "C"}, "text grep [x] in C whole-files@3"},
       {nullptr, {"--whole-files", "--grep", "x", "C"}, "text grep [x] in C whole-files@1"},
-      {nullptr, {"--grep", "--tabs=3", "-i", "x"}, "text grep -i [x] in KORVELTA.NDX tabs=3@2"},
+      {nullptr,
+       {"--grep", "--tabs=3", "-i", "x"},
+       "text grep -i [x] in KORVELTA.NDX (default) tabs=3@2"},
       {"--whole-files",
        {"--cat", "A.C", "--no-whole-files", "--raw"},
-       "text cat raw [A.C] in KORVELTA.NDX whole-files@0 nowhole-files@3"},
+       "text cat raw [A.C] in KORVELTA.NDX (default) whole-files@0 nowhole-files@3"},
       {nullptr, {"--list", "--line-numbers", "D"}, "text list in D line-numbers@2"},
       // "--" ends them.
       {nullptr, {"--grep", "x", "--", "--whole-files"}, "text grep [x] in --whole-files"},
-      {nullptr, {"--grep", "--", "--tabs"}, "text grep [--tabs] in KORVELTA.NDX"},
+      {nullptr, {"--grep", "--", "--tabs"}, "text grep [--tabs] in KORVELTA.NDX (default)"},
+      // --make-index [TREE]: a text command; the tree, when named.
+      {nullptr, {"--make-index"}, "text make-index in KORVELTA.NDX (default)"},
+      {nullptr, {"--make-index", "--tabs", "T"}, "text make-index in T tabs@2"},
+      {nullptr, {"--make-index", "A", "B"}, "error ERROR too many arguments for --make-index"},
+      // --view FILE: the browser on the file's folder.
+      {nullptr, {"--view", "SRC/KBD.ASM"}, "browse SRC view SRC/KBD.ASM"},
+      {nullptr, {"--view", "KBD.ASM"}, "browse . view KBD.ASM"},
+      {nullptr, {"--view", "/KBD.ASM"}, "browse / view /KBD.ASM"},
+      {nullptr,
+       {"--tabs", "--view", "--line-numbers", "a/B.C"},
+       "browse a view a/B.C tabs@1 line-numbers@3"},
+      {nullptr, {"--view", "--", "--x"}, "browse . view --x"},
+      {nullptr, {"--view"}, "error ERROR --view needs the name of one FILE"},
+      {nullptr, {"--view", "A", "B"}, "error ERROR --view needs the name of one FILE"},
+      {nullptr,
+       {"--view", "--tabs=99", "A"},
+       "error ERROR option --tabs=99 wants a tab width from 1 to 64 (reading)"},
       // Mistakes.
       {nullptr,
        {"--grep", "x", "--tabs=0"},

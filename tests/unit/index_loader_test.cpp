@@ -324,12 +324,17 @@ TEST_F(IndexLoaderTest, EarlyEndInEveryStep) {
 TEST_F(IndexLoaderTest, UnreadableIndex) {
   ASSERT_EQ(mkdir("DIR.NDX", 0755), 0);
   ASSERT_EQ(mkfifo("PIPE.NDX", 0644), 0);
-  for (const char* name : {"MISSING.NDX", "DIR.NDX", "PIPE.NDX", ""}) {
+  for (const char* name : {"MISSING.NDX", "PIPE.NDX", ""}) {
     LoadResult r = try_load_index(name);
     EXPECT_FALSE(r.ok) << name;
     EXPECT_EQ(r.code, 255);
     EXPECT_EQ(r.message, "Error: can't read index file " + std::string(name) + "\n");
   }
+  // A directory without an index is a tree of no files: its outline.
+  LoadResult r = try_load_index("DIR.NDX");
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(window_lines(WIN_SECTIONS), std::vector<std::string>{"DIR.NDX"});
+  EXPECT_EQ(window_table[WIN_FILES].count, 0);
 }
 
 // Fails the allocation numbered fail_at (from 1), counting every call.
