@@ -11,6 +11,7 @@
 #include "browser/jump_stack.h"
 #include "browser/layout.h"
 #include "browser/main_loop.h"
+#include "browser/view_options.h"
 #include "browser/word_cursor.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
@@ -126,6 +127,19 @@ TEST_F(CodeNavTest, TabAndShiftTabWalkTheNamesOnScreen) {
   EXPECT_EQ(word_cursor_place().line, 13);
   press({KEY_TAB});
   EXPECT_EQ(cursor_word(), "INCLUDE");
+}
+
+// With tabs expanded (and line numbers) the cursor covers the name's shown
+// cells.
+TEST_F(CodeNavTest, TheCursorStandsOnTheShownCells) {
+  open_collection();
+  view_options.tabs = 1;
+  view_options.line_numbers = 1;
+  press({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_TAB});
+  ASSERT_EQ(cursor_word(), "INCLUDE");
+  // After the frame and its blank, the gutter (14 lines: two digits and a
+  // blank) in columns 3 to 5, the tab's 8 columns, INCLUDE in 14 to 20.
+  EXPECT_EQ(attrs(2), "     1-2:17 3-5:13 6-13:17 14-20:70 21-80:17\n");
 }
 
 // A number is no name in assembly; the names that begin off screen to the
