@@ -4,6 +4,7 @@
 // each with its documented result.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +27,7 @@
 #include "script_host/script_host.h"
 #include "tests/support/index_fixture.h"
 #include "tests/support/screen_globals.h"
+#include "tests/support/stepping_clock.h"
 #include "tests/support/table_invariants.h"
 #include "tests/support/zip_fixture.h"
 
@@ -40,10 +42,21 @@ const char CANT_READ[] = "Error: can't read index file ";
 // polls, a key arrives after any search of these tests has ended.
 constexpr int AFTER_SEARCH = 100000;
 
+// The clock of a machine a hundred times slower than this one (or as busy):
+// each search takes a hundred times as many key polls.
+int64_t slow_machine_clock() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec) * 100;
+}
+
 // F for text (case-sensitive, not whole-word), then N steps times, then
 // (with abort_after) F for a text that is nowhere, stopped by Esc after that
 // many lines, and N to go on from there: where each search ended, and the
-// screen after each.
+// screen after each. The searches without an Esc run on the search's own
+// clock and workers, whose timing must not change their results; the one
+// that Esc stops polls after each line (SteppingClock), so that it stops at
+// the same line however fast the machine is.
 std::string search_results(const char* text, int steps, int abort_after = 0, int step_key = 'n') {
   ScreenGlobalsGuard screen_globals;
   pc::ScriptHost host{80, 25};
@@ -66,7 +79,12 @@ std::string search_results(const char* text, int steps, int abort_after = 0, int
       host.push_key(step_key);
     }
     host.push_key(KEY_ALT_X, AFTER_SEARCH);
-    main_loop();
+    if (i == steps + 1) {
+      SteppingClock clock;
+      main_loop();
+    } else {
+      main_loop();
+    }
     out += match_found ? "match " + std::to_string(search_file) + ":" +
                              std::to_string(search_line) + ":" + std::to_string(search_col) + "\n"
                        : "no match\n";
@@ -164,6 +182,12 @@ TEST_F(ArchiveTest, SameAsTheDirectory) {
     EXPECT_EQ(check_loaded_table(), "");
     EXPECT_EQ(everything_loaded(), from_dir) << "seed " << seed;
     EXPECT_EQ(search_results("needle", 6, 15 + int(seed) * 5), dir_search) << "seed " << seed;
+    // On a slow or busy machine the searches poll the keyboard more often,
+    // and the results stay the same.
+    const auto saved_clock = search_clock_ns;
+    search_clock_ns = slow_machine_clock;
+    EXPECT_EQ(search_results("needle", 6, 15 + int(seed) * 5), dir_search) << "seed " << seed;
+    search_clock_ns = saved_clock;
   }
 }
 
