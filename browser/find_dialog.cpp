@@ -3,6 +3,7 @@
 #include "browser/hit_list.h"
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"
+#include "browser/navigation.h"
 #include "browser/screen_resize.h"
 #include "browser/search.h"
 #include "browser/status_bar.h"
@@ -82,6 +83,10 @@ void show_search_result() {
   v.first_visible = int32_t(search_line - v.inner_height / 2);
   if (v.first_visible < v.range_start) v.first_visible = v.range_start;
   if (view_options.messages) show_match_columns();
+  if (view_options.follow) {
+    follow_file(search_file);
+    viewer_return = WIN_FILES;
+  }
 }
 
 void find_command() {

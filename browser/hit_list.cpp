@@ -52,10 +52,12 @@ int32_t walk_at = 0;
 // it, whether the window shows fewer rows than it has.
 struct Fill {
   int64_t next_poll = 0;
+  int64_t first_screen_by = 0;  // no poll before then while the first page fills
   bool esc = false;
   bool changed = false;
 };
 Fill fill;
+constexpr int64_t FIRST_SCREEN_NS = 50'000'000;
 
 std::string plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -106,7 +108,12 @@ bool take(void*, int16_t file, GrepFileOut* out) {
 // frame goes out as the keyboard is asked), the list's movement keys
 // taken, a resize followed; Esc stops the search.
 bool poll(void*) {
-  if (search_clock_ns() < fill.next_poll) return true;
+  const int64_t now = search_clock_ns();
+  if (now < fill.next_poll) return true;
+  // A frame goes out at a poll, and the next not before the terminal's
+  // frame interval: the first one waits a moment for a page of rows.
+  const int16_t height = window_table[WIN_NOTES].inner_height;
+  if (now < fill.first_screen_by && int32_t(hit_list.rows.rows.size()) < height) return true;
   if (fill.changed) draw_list(true);
   fill.changed = false;
   while (!fill.esc && scr_key_ready()) {
@@ -132,6 +139,7 @@ void fill_list() {
   hit_list.title = std::string("Hits: ") + query.text;
   fill = Fill{};
   fill.next_poll = search_clock_ns() + SEARCH_POLL_NS;
+  fill.first_screen_by = fill.next_poll + FIRST_SCREEN_NS;
   const int16_t saved_kind = scr_mt_kind;
   scr_mt_kind = MT_OFF;  // the polls give no time away, as the search's
   draw_search_row("");

@@ -231,6 +231,57 @@ void open_notes() {
   window_table[WIN_NOTES].first_visible = 0;
 }
 
+namespace {
+
+// The line of parent p whose run of child lines holds child line c: the
+// last one whose run begins at or before c and is not empty.
+int32_t parent_of(int16_t p, int32_t c) {
+  const Window& w = window_table[p];
+  const int32_t child_count = window_table[w.child].count;
+  int32_t found = 0;
+  for (int32_t i = 0; i < w.count; ++i) {
+    const int32_t end = i + 1 < w.count ? w.first_child[i + 1] : child_count;
+    if (w.first_child[i] <= c && c < end) found = i;
+  }
+  return found;
+}
+
+// The cursor on line 'line', the range of the parent's selection, the view
+// around it.
+void place_bar(int16_t index, int32_t line) {
+  Window& w = window_table[index];
+  w.cursor = line;
+  if (w.cursor < w.first_visible || w.cursor >= w.first_visible + page_height(index))
+    w.first_visible = w.cursor;
+  fit_view(index);
+}
+
+// The range a child takes from its parent's selected line, as sync_children
+// gives it.
+void child_range(int16_t p) {
+  const Window& w = window_table[p];
+  Window& c = window_table[w.child];
+  c.range_start = w.first_child[w.cursor];
+  c.range_end = w.cursor + 1 < w.count ? w.first_child[w.cursor + 1] : c.count;
+}
+
+}  // namespace
+
+void follow_file(int16_t file) {
+  const Window& files = window_table[WIN_FILES];
+  if (file < 0 || file >= files.count || window_table[WIN_SECTIONS].count == 0 ||
+      window_table[WIN_GROUPS].count == 0)
+    return;
+  const int16_t head = int16_t(continuation(files, file) ? files.owner[file] : file);
+  const int32_t group = parent_of(WIN_GROUPS, head);
+  const int32_t section = parent_of(WIN_SECTIONS, group);
+  place_bar(WIN_SECTIONS, section);
+  child_range(WIN_SECTIONS);
+  place_bar(WIN_GROUPS, group);
+  child_range(WIN_GROUPS);
+  place_bar(WIN_FILES, head);
+}
+
 void fit_view(int16_t index) {
   Window& w = window_table[index];
   const int16_t h = page_height(index);

@@ -24,6 +24,11 @@ void focus_files();       // F3
 void open_notes();        // F4
 void hand_out_command();  // V (browser/hand_out.cpp)
 
+// The bars of Sections, Groups and Files on the section, group and file of
+// Files line 'file' (its head line), each window's range and view set as
+// sync_children would leave them with the focus on Files.
+void follow_file(int16_t file);
+
 // sync_children for the focused window, safe also for windows too small to
 // show a line.
 void sync_views();

@@ -70,6 +70,8 @@ const OptionRow option_table[] = {
             "find asks only for the text (capitals: case counts)"),
     reading("--messages", VALUE_NONE, nullptr, 'M', "M", FIELD_MESSAGES,
             "say when a search finds nothing; scroll a hit into view"),
+    reading("--follow", VALUE_NONE, nullptr, 0, nullptr, FIELD_FOLLOW,
+            "the outline's bars follow a hit's file; Esc from it to Files"),
 
     command("--grep", FIELD_GREP, FOR_GREP, "TEXT [COLL]", 1, 2,
             "every line that holds TEXT, as NAME:LINE:text, in index\n"

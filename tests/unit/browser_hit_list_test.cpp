@@ -238,7 +238,7 @@ TEST_F(HitListTest, TenThousandHitsScrollToTheEnd) {
 TEST_F(HitListTest, EscStopsTheSearchWhileTheListFills) {
   SteppingClock clock;
   std::vector<std::string> files;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 80; ++i) {
     const std::string name = "F" + std::to_string(i) + ".C";
     write_file(name, "a hit here\n");
     files.push_back("* " + name + "  file");
@@ -258,11 +258,61 @@ TEST_F(HitListTest, EscStopsTheSearchWhileTheListFills) {
   press({});
   const size_t found = hit_list.rows.rows.size();
   EXPECT_GT(found, 0u);
-  EXPECT_LT(found, 40u);
+  EXPECT_LT(found, 80u);
   EXPECT_NE(shown.find("Searching..."), std::string::npos);
   EXPECT_NE(shown.find("F0.C:1:a hit here"), std::string::npos) << shown;
   EXPECT_NE(text(24).find("(stopped)"), std::string::npos) << text(24);
   EXPECT_EQ(current_window, WIN_SECTIONS);
+}
+
+// --follow: the bars go to the hit's section, group and file, and Esc from
+// the viewer lands in Files on it; off, nothing moves and Esc goes back.
+TEST_F(HitListTest, FollowMovesTheBarsToTheHit) {
+  const std::string outline = build_index({
+      {"One", {{"Alpha", {"* A.C  a"}}}},
+      {"Two",
+       {{"Beta", {"* C.C  c", "   about C.C"}},
+        {"Gamma", {"* D.C  d", "   more", "* E.C  e", "   of E"}}}},
+  });
+  write_file("E.C", "the needle\n");
+  for (const bool follow : {false, true}) {
+    SCOPED_TRACE(follow);
+    TearDown();
+    SetUp();
+    write_file("E.C", "the needle\n");
+    open(outline, 80, 25);
+    view_options.follow = follow;
+    type("f");
+    host->push_key(KEY_ESC, KEY_HOLD);
+    type("needle");
+    press({KEY_ENTER, '\r', '\r'});
+    ASSERT_EQ(current_window, WIN_VIEWER);
+    ASSERT_EQ(viewer_file, 5);  // E.C
+    press({KEY_ESC});
+    if (follow) {
+      EXPECT_EQ(current_window, WIN_FILES);
+      EXPECT_EQ(window_table[WIN_SECTIONS].cursor, 1);
+      EXPECT_EQ(window_table[WIN_GROUPS].cursor, 2);
+      EXPECT_EQ(window_table[WIN_FILES].cursor, 5);
+      // The bar of Files on E.C and its description, the marks above.
+      EXPECT_NE(row_dump(18).find("* E.C"), std::string::npos) << rows_dump(1, 25);
+      EXPECT_NE(row_dump(18).find("2-79:70"), std::string::npos) << row_dump(18);
+      EXPECT_TRUE(windows_consistent());
+    } else {
+      EXPECT_EQ(current_window, WIN_SECTIONS);
+      EXPECT_EQ(window_table[WIN_SECTIONS].cursor, 0);
+      EXPECT_EQ(window_table[WIN_FILES].cursor, 0);
+    }
+  }
+  // From the hit list the viewer's Esc goes back to the list, with the bars moved.
+  TearDown();
+  SetUp();
+  write_file("E.C", "the needle\n");
+  open(outline, 80, 25);
+  view_options.follow = 1;
+  hits("needle", {KEY_ENTER});
+  EXPECT_EQ(window_table[WIN_FILES].cursor, 5);
+  EXPECT_EQ(viewer_return, WIN_HIT_LIST);
 }
 
 }  // namespace
