@@ -75,7 +75,8 @@ def main(binary):
             ({}, ["--frob", "KORVELTA.NDX"], "brevadok: unknown option --frob"),
             ({"BREVADOK": "--tabs=0"}, [], "brevadok: option --tabs=0 (in BREVADOK) wants a tab width"),
     ]:
-        with tmuxlib.Session(binary, 80, 25, fixture=write_collection, env=env, args=args) as s:
+        # Rows enough for the message above the whole usage text.
+        with tmuxlib.Session(binary, 80, 40, fixture=write_collection, env=env, args=args) as s:
             assert s.wait_exit() == 255
             assert message in s.screen(), s.screen()
 
