@@ -140,10 +140,11 @@ std::string offered_file() {
 void ask_code_query(CodeQuery q, const std::string& name, bool jump_to_one) {
   CodeList list;
   if (!run_code_query(q, name, &list)) return;
-  if (list.rows.empty() && !list.stopped) {
-    std::string text = std::string(code_query_label(q)) + " " + name + ": none";
+  if (list.rows.empty()) {
+    std::string text =
+        std::string(code_query_label(q)) + " " + name + (list.stopped ? ": stopped" : ": none");
     const XrefTable* t = code_table();
-    if (t != nullptr && !t->problem.empty()) text += " (" + t->problem + ")";
+    if (!list.stopped && t != nullptr && !t->problem.empty()) text += " (" + t->problem + ")";
     draw_status_message(text.c_str());
     return;
   }

@@ -371,6 +371,26 @@ TEST_F(CodeNavTest, EscStopsTheBuild) {
   EXPECT_EQ(current_window, WIN_VIEWER);
 }
 
+// The uses read every file, their progress on the status row: Esc stops
+// them too.
+TEST_F(CodeNavTest, EscStopsTheUses) {
+  open_collection();
+  ASSERT_NE(code_table(), nullptr);  // built before: only the uses are read
+  std::string at_esc, at_quit;
+  host->on_take = [&](pc::BiosKey k) {
+    if (k.ch == 0x1B) at_esc = host->row_text(25);
+    if (k.scan == 0x2D) at_quit = host->row_text(25);
+  };
+  type("x2");
+  type("Show_Error");
+  host->push_key(KEY_ENTER, KEY_HOLD);
+  host->push_key(KEY_ESC, 0);
+  press({});
+  EXPECT_EQ(at_esc.find(" Finding the uses: 0 of 3 files"), 0u) << at_esc;
+  EXPECT_EQ(at_quit.find(" Uses of Show_Error: stopped "), 0u) << at_quit;
+  EXPECT_EQ(current_window, WIN_SECTIONS);
+}
+
 // X shows the menu of the six queries, titled with the name at the cursor;
 // Esc closes it, a digit runs its query.
 TEST_F(CodeNavTest, TheMenuOfQueries) {
