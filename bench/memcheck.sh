@@ -11,7 +11,7 @@
 #    times the file's size;
 #  - valgrind's memcheck on scripted browsing runs (lists, viewer, Notes,
 #    find, next and previous, Esc in a search; then the reading options
-#    switched on: tabs, line numbers, whole files, quick find, messages, the
+#    switched on: tabs, line numbers, whole files, q, messages, quick find, the
 #    help) must show no invalid read or write.
 #
 #   bench/memcheck.sh [BENCH_BUILD_DIR]     (default build/bench/bench)
@@ -60,8 +60,8 @@ rm -rf "$work/huge"
 keys='down down enter enter end pgup enter pgdn right right left esc f4 pgdn esc
       f1 down enter enter enter f text:xyzzy_needle enter y n n n esc esc
       f text:RETURN enter n y n hold:40 esc n f2 f4 f text:zz enter enter enter esc'
-options='t l w q m enter enter enter right right end pgup left f text:RETURN enter n p p
-         hold:40 esc p help t l w esc f text:zz enter n p esc w'
+options='t l w q m enter enter enter right right end pgup left / text:RETURN enter n p p
+         hold:40 esc p help t l w esc / text:zz enter n p esc w'
 for run in "$keys" "$keys $options"; do
   what="a browsing run"
   [ "$run" = "$keys" ] || what="a browsing run with the reading options"

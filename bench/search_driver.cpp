@@ -68,7 +68,7 @@ const NamedKey named_keys[] = {
     {"n", 'n'},         {"y", 'y'},           {"bs", KEY_BACKSPACE},
     {"del", KEY_DEL},   {"p", 'p'},           {"help", '?'},
     {"t", 't'},         {"l", 'l'},           {"w", 'w'},
-    {"q", 'q'},         {"m", 'm'},
+    {"q", 'q'},         {"m", 'm'},           {"/", '/'},
 };
 
 struct ScriptKey {

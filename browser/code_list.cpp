@@ -79,7 +79,7 @@ void run_list() {
     const Input in = read_input();
     if (status_message_shown()) draw_status_bar();
     const OptionField field = key_field(in.key);
-    if (in.key == KEY_ESC || in.key == KEY_BACKSPACE) {
+    if (in.key == KEY_ESC || in.key == KEY_BACKSPACE || field == RUN_CLOSE) {
       back_to_origin();
       return;
     }

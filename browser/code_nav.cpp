@@ -111,7 +111,9 @@ CodeQuery choose_query(const std::string& name) {
       case KEY_HOME: bar = 0; break;
       case KEY_END: bar = CODE_QUERY_COUNT - 1; break;
       case KEY_ENTER: return CodeQuery(bar + 1);
-      case KEY_ESC: return QUERY_NONE;
+      case KEY_ESC:
+      case 'q':
+      case 'Q': return QUERY_NONE;
       case KEY_ALT_X:
       case KEY_F10: quit_requested = true; return QUERY_NONE;
       default: break;

@@ -1,4 +1,7 @@
-// The find dialog on the status row, and the find (F) and next (N) commands.
+// The find dialog on the status row, and the find (F, /) and next (N)
+// commands.
+#include <cstring>
+
 #include "browser/code_list.h"
 #include "browser/hit_list.h"
 #include "browser/line_editor.h"
@@ -30,28 +33,53 @@ static uint8_t find_dialog_resized() {
   return status_row();
 }
 
-void find_dialog() {
+// The text's case rule when only the text is asked for: a capital letter
+// in it makes case count; any place matches.
+static void quick_find_rule() {
+  case_sensitive = 0;
+  for (int16_t i = 0; i < find_len; ++i)
+    if (find_text[i] >= 'A' && find_text[i] <= 'Z') case_sensitive = 1;
+  whole_word = 0;
+}
+
+// The two questions; false when Esc cancels one (--esc-cancels).
+static bool ask_find_questions() {
+  clear_status_row();
+  const uint8_t cs = ask_yes_no(STATUS_TEXT_COL, status_row(), STATUS_ATTR, "Case sensitive search",
+                                case_sensitive);
+  if (cs == ANSWER_CANCELLED) return false;
+  clear_status_row();
+  const uint8_t ww =
+      ask_yes_no(STATUS_TEXT_COL, status_row(), STATUS_ATTR, "Whole word search", whole_word);
+  if (ww == ANSWER_CANCELLED) return false;
+  case_sensitive = cs;
+  whole_word = ww;
+  return true;
+}
+
+bool find_dialog(bool quick) {
+  // What a cancel gives back: the search as it was before the dialog.
+  char text_before[sizeof find_text];
+  memcpy(text_before, find_text, sizeof find_text);
+  const int16_t len_before = find_len;
   dialog_resized = find_dialog_resized;
   editing = true;
   draw_find_label();
-  find_len = edit_text(FIND_FIELD_COL, status_row(), STATUS_ATTR, find_text, FIND_FIELD);
+  const int16_t len = edit_text(FIND_FIELD_COL, status_row(), STATUS_ATTR, find_text, FIND_FIELD);
   editing = false;
-  if (find_len > 0 && view_options.quick_find) {
-    // Only the text is asked for: a capital letter in it makes case count.
-    case_sensitive = 0;
-    for (int16_t i = 0; i < find_len; ++i)
-      if (find_text[i] >= 'A' && find_text[i] <= 'Z') case_sensitive = 1;
-    whole_word = 0;
-  } else if (find_len > 0) {
-    clear_status_row();
-    case_sensitive = ask_yes_no(STATUS_TEXT_COL, status_row(), STATUS_ATTR, "Case sensitive search",
-                                case_sensitive);
-    clear_status_row();
-    whole_word =
-        ask_yes_no(STATUS_TEXT_COL, status_row(), STATUS_ATTR, "Whole word search", whole_word);
-  }
+  bool asked = len != EDIT_CANCELLED;
+  if (asked) find_len = len;
+  if (asked && find_len > 0 && (quick || view_options.quick_find))
+    quick_find_rule();
+  else if (asked && find_len > 0)
+    asked = ask_find_questions();
   dialog_resized = nullptr;
   draw_status_bar();
+  if (!asked) {
+    memcpy(find_text, text_before, sizeof find_text);
+    find_len = len_before;
+    return false;
+  }
   if (current_window == WIN_VIEWER) {
     search_file = viewer_file;
     search_line = window_table[WIN_VIEWER].first_visible;
@@ -59,6 +87,7 @@ void find_dialog() {
   } else {
     search_file = -1;
   }
+  return true;
 }
 
 void show_search_result() {
@@ -89,14 +118,26 @@ void show_search_result() {
   }
 }
 
-void find_command() {
-  window_table[current_window].hoffset = 0;
-  find_dialog();
+// F, and / with only the text asked for. A dialog cancelled with Esc
+// (--esc-cancels) leaves everything as it was.
+static void find_and_search(bool quick) {
+  int32_t& hoffset = window_table[current_window].hoffset;
+  const int32_t hoffset_before = hoffset;
+  hoffset = 0;
+  if (!find_dialog(quick)) {
+    hoffset = hoffset_before;
+    return;
+  }
+  // A new search: N and P follow it, not a list.
   stop_code_list_walk();
   hit_walk_end();
   match_seen = 0;
   next_command();
 }
+
+void find_command() { find_and_search(false); }
+
+void quick_find_command() { find_and_search(true); }
 
 void next_command() {
   if (code_list_step(1)) return;

@@ -9,8 +9,11 @@
 #include "browser/input_dispatch.h"
 #include "browser/key_table.h"
 #include "browser/layout.h"
+#include "browser/mouse_actions.h"
+#include "browser/option_keys.h"
 #include "browser/render.h"
 #include "browser/screen_clip.h"
+#include "browser/status_bar.h"
 #include "browser/view_options.h"
 #include "index/window_table.h"
 #include "screen/screen.h"
@@ -18,6 +21,8 @@
 namespace {
 
 constexpr uint8_t HEAD_ATTR = 0x1E;  // yellow on blue: the headings
+// Stand-ins for a notch of the wheel in scrolled(); no key has them.
+constexpr uint16_t WHEEL_UP = 0xFD01, WHEEL_DOWN = 0xFD02;
 
 struct HelpLine {
   std::string text;
@@ -45,14 +50,15 @@ std::vector<HelpLine> help_lines() {
   lines.push_back({"Options (key, state)", true});
   for (size_t i = 0; i < option_count; ++i) {
     const OptionRow& r = option_table[i];
-    if (r.kind != OPTION_READING || r.key == 0) continue;
+    if (r.kind != OPTION_READING) continue;
     const OptionState state = option_state(r.field);
     char name[24];
     if (state.value != nullptr)
       snprintf(name, sizeof name, "%s=%d", r.name, *state.value);
     else
       snprintf(name, sizeof name, "%s", r.name);
-    snprintf(text, sizeof text, " %s  %-17s %s", r.key_name, name, *state.on ? "on" : "off");
+    snprintf(text, sizeof text, " %s  %-17s %s", r.key == 0 ? " " : r.key_name, name,
+             reading_option_on(r) ? "on" : "off");
     lines.push_back({text, false});
   }
   return lines;
@@ -75,7 +81,8 @@ void draw_help(int first) {
   }
 }
 
-// The first line shown after a key that scrolls, within the lines.
+// The first line shown after a key that scrolls, within the lines; the
+// wheel's keys scroll three lines.
 int scrolled(int first, uint16_t key) {
   const int h = window_table[WIN_NOTES].inner_height < 1 ? 1 : window_table[WIN_NOTES].inner_height;
   const int count = int(help_lines().size());
@@ -83,6 +90,8 @@ int scrolled(int first, uint16_t key) {
   switch (key) {
     case KEY_UP: --first; break;
     case KEY_DOWN: ++first; break;
+    case WHEEL_UP: first -= WHEEL_LINES; break;
+    case WHEEL_DOWN: first += WHEEL_LINES; break;
     case KEY_PGUP: first -= h; break;
     case KEY_PGDN: first += h; break;
     case KEY_HOME: first = 0; break;
@@ -91,6 +100,24 @@ int scrolled(int first, uint16_t key) {
   }
   if (first > last_first) first = last_first;
   return first < 0 ? 0 : first;
+}
+
+// The first line shown after a mouse event over the help: the wheel's
+// steps, or a page up or down for a click on the right border above or
+// below the place of the view; anything else changes nothing.
+int help_mouse(const ScrMouse& m, int first) {
+  if (m.events & MOUSE_EVENT_WHEEL) {
+    for (int i = 0; i < (m.wheel < 0 ? -m.wheel : m.wheel); ++i)
+      first = scrolled(first, m.wheel < 0 ? WHEEL_UP : WHEEL_DOWN);
+    return first;
+  }
+  const Window& w = window_table[WIN_NOTES];
+  if ((m.events & MOUSE_EVENT_LEFT_DOWN) == 0 || m.col != w.right) return first;
+  if (m.row <= w.top || m.row >= w.bottom) return first;
+  const int h = w.inner_height < 1 ? 1 : w.inner_height;
+  const int place = view_place_row(w.top, h, first, int(help_lines().size()));
+  if (m.row == place) return first;
+  return scrolled(first, m.row < place ? KEY_PGUP : KEY_PGDN);
 }
 
 }  // namespace
@@ -102,11 +129,20 @@ bool show_help() {
     first = scrolled(first, 0);
     draw_help(first);
     const Input in = read_input();
-    // Esc and ? close the help, the quit keys quit, the option keys work.
+    if (in.key == KEY_MOUSE) {
+      // The wheel and the right border scroll it, as in Notes (--mouse).
+      if (view_options.mouse) first = help_mouse(in.mouse, first);
+      continue;
+    }
+    if (status_message_shown()) draw_status_bar();
+    // Esc, q and ? close the help, the quit keys quit, the option keys work.
     const OptionField field = key_field(in.key);
-    if (in.key == KEY_ESC || field == RUN_HELP_WINDOW) return false;
+    if (in.key == KEY_ESC || field == RUN_HELP_WINDOW || field == RUN_CLOSE) return false;
     if (field == RUN_QUIT) return true;
     const std::vector<KeyCommand>& keys = option_keys();
-    if (!dispatch_input(in, keys.data(), keys.size())) first = scrolled(first, in.key);
+    if (dispatch_input(in, keys.data(), keys.size()))
+      say_option_state(*key_row(in.key));
+    else
+      first = scrolled(first, in.key);
   }
 }

@@ -1,9 +1,12 @@
 // What each key's field runs, and the key loops' tables made of it.
 #include "browser/key_table.h"
 
+#include <iterator>
+
 #include "browser/code_nav.h"
 #include "browser/hand_out.h"
 #include "browser/hit_list.h"
+#include "browser/mouse_actions.h"
 #include "browser/navigation.h"
 #include "browser/option_keys.h"
 #include "browser/search.h"
@@ -39,7 +42,6 @@ const FieldCommand key_table[] = {
     {FIELD_TABS, toggle_tabs},
     {FIELD_LINE_NUMBERS, toggle_line_numbers},
     {FIELD_WHOLE_FILES, toggle_whole_files},
-    {FIELD_QUICK_FIND, toggle_quick_find},
     {FIELD_MESSAGES, toggle_messages},
     {RUN_HAND_OUT, hand_out_command},
     // The code queries and their word cursor.
@@ -49,6 +51,15 @@ const FieldCommand key_table[] = {
     {RUN_CODE_MENU, code_menu_command},
     {RUN_JUMP_BACK, jump_back_command},
     {RUN_HIT_LIST, hit_list_command},
+    {RUN_QUICK_FIND, quick_find_command},
+    {RUN_CLOSE, close_command},
+};
+
+// The mouse's rows (--mouse): a press of the left button (a double click's
+// second press among them), and the wheel.
+const KeyCommand mouse_rows[] = {
+    {KEY_MOUSE, mouse_press, MOUSE_EVENT_LEFT_DOWN},
+    {KEY_MOUSE, mouse_wheel, MOUSE_EVENT_WHEEL},
 };
 
 std::vector<KeyCommand> keys_of(bool options_only) {
@@ -62,6 +73,7 @@ std::vector<KeyCommand> keys_of(bool options_only) {
     rows.push_back({r.key, run});
     if (r.key >= 'A' && r.key <= 'Z') rows.push_back({uint16_t(r.key + ('a' - 'A')), run});
   }
+  if (!options_only) rows.insert(rows.end(), std::begin(mouse_rows), std::end(mouse_rows));
   return rows;
 }
 

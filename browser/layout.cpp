@@ -3,6 +3,7 @@
 
 #include "browser/navigation.h"
 #include "browser/status_bar.h"
+#include "browser/view_options.h"
 #include "index/window_table.h"
 #include "screen/screen.h"
 
@@ -44,9 +45,12 @@ void setup_screen() {
   scr_cls();
   draw_status_bar();
   layout_windows();
+  // The terminal is asked for the mouse only when the user wants it used.
+  if (view_options.mouse) scr_mouse_show();
 }
 
 void restore_screen() {
+  if (view_options.mouse) scr_mouse_hide();
   scr_set_attr(SCREEN_ATTR);
   scr_cls();
   scr_cursor_shape(CURSOR_NORMAL);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "browser/screen_clip.h"
+#include "browser/view_options.h"
 #include "screen/screen.h"
 
 uint8_t (*dialog_resized)() = nullptr;
@@ -27,6 +28,8 @@ int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t ma
   int16_t pos = len;
   bool first_key = true;
   const int width = max_len < 0 ? 0 : max_len;
+  char entry[SCR_PRINT_MAX];  // the text to give back when Esc cancels
+  snprintf(entry, sizeof entry, "%s", text);
   for (;;) {
     char field[SCR_PRINT_MAX];
     snprintf(field, sizeof field, "%-*s", width, text);
@@ -41,6 +44,10 @@ int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t ma
     switch (key) {
       case KEY_ENTER: return len;
       case KEY_ESC:
+        if (view_options.esc_cancels) {
+          memcpy(text, entry, strlen(entry) + 1);
+          return EDIT_CANCELLED;
+        }
         text[0] = '\0';
         len = pos = 0;
         break;
@@ -114,6 +121,7 @@ uint8_t ask_yes_no(uint8_t col, uint8_t row, uint8_t attr, const char* question,
     if (key == 'Y' || key == 'y') return 1;
     if (key == 'N' || key == 'n') return 0;
     if (key == KEY_ENTER) return default_yes;
+    if (key == KEY_ESC && view_options.esc_cancels) return ANSWER_CANCELLED;
     if (key == KEY_RESIZE && dialog_resized != nullptr) {
       row = dialog_resized();
       draw = true;

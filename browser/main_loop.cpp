@@ -6,8 +6,10 @@
 #include "browser/key_table.h"
 #include "browser/layout.h"
 #include "browser/navigation.h"
+#include "browser/option_keys.h"
 #include "browser/render.h"
 #include "browser/status_bar.h"
+#include "browser/view_options.h"
 #include "index/window_table.h"
 #include "screen/screen.h"
 
@@ -25,9 +27,12 @@ void main_loop() {
     draw_windows();
     const Input in = read_input();
     // A mouse event that means nothing here changes nothing, the message
-    // on the status row included.
+    // on the status row included; without --mouse none means anything (a
+    // terminal may send reports nobody asked for).
     const std::vector<KeyCommand>& keys = main_keys();
-    if (in.key == KEY_MOUSE && command_for(in, keys.data(), keys.size()) == nullptr) continue;
+    if (in.key == KEY_MOUSE &&
+        (!view_options.mouse || command_for(in, keys.data(), keys.size()) == nullptr))
+      continue;
     // A search's message stays until the next key.
     if (status_message_shown()) draw_status_bar();
     const OptionField field = key_field(in.key);
@@ -36,7 +41,12 @@ void main_loop() {
       if (show_help()) return;
       continue;
     }
-    dispatch_input(in, keys.data(), keys.size());
-    if (quit_requested) return;
+    if (!dispatch_input(in, keys.data(), keys.size())) {
+      // A resize is no key the user pressed.
+      if (view_options.hints && in.key != KEY_RESIZE) draw_quit_hint();
+      continue;
+    }
+    const OptionRow* row = key_row(in.key);
+    if (row != nullptr && row->kind == OPTION_READING) say_option_state(*row);
   }
 }

@@ -4,6 +4,7 @@
 #include "browser/code_list.h"
 #include "browser/hit_list.h"
 #include "browser/main_loop.h"
+#include "browser/status_bar.h"
 #include "browser/viewer_row.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
@@ -217,6 +218,15 @@ void go_back() {
   }
   leave(current_window);
   current_window = to;
+}
+
+// As less's q: what covers the screen is closed; the lists are no place to
+// quit by a letter, so the way out is told instead.
+void close_command() {
+  if (window_table[current_window].full_screen)
+    go_back();
+  else
+    draw_quit_hint();
 }
 
 void focus_sections() { focus_list(WIN_SECTIONS); }

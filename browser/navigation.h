@@ -18,6 +18,7 @@ int32_t hoffset_limit(int16_t index);
 
 void open_entry();        // Enter
 void go_back();           // Esc
+void close_command();     // Q: a full-screen window closed as Esc does; in the lists, the hint
 void focus_sections();    // F1
 void focus_groups();      // F2
 void focus_files();       // F3

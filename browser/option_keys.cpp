@@ -1,8 +1,11 @@
 // Switching the reading options from the keyboard.
 #include "browser/option_keys.h"
 
+#include <cstdio>
+
 #include "browser/navigation.h"
 #include "browser/search.h"
+#include "browser/status_bar.h"
 #include "browser/view_options.h"
 #include "index/reading_rules.h"
 #include "index/viewer_loader.h"
@@ -31,6 +34,15 @@ void toggle_whole_files() {
   fit_view(WIN_VIEWER);
 }
 
-void toggle_quick_find() { view_options.quick_find = !view_options.quick_find; }
-
 void toggle_messages() { view_options.messages = !view_options.messages; }
+
+void say_option_state(const OptionRow& row) {
+  const bool on = reading_option_on(row);
+  const char* said = on ? row.said_on : row.said_off;
+  char text[64];
+  if (said == nullptr) {
+    snprintf(text, sizeof text, "%s %s", row.name, on ? "on" : "off");
+    said = text;
+  }
+  draw_status_message(said);
+}

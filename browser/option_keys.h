@@ -1,9 +1,14 @@
 #pragma once
-// The keys that switch a reading option at run time (T, L, W, Q, M).
+// The keys that switch a reading option at run time (T, L, W, M), and
+// what the status row says after one.
+#include "options/option_table.h"
 
 void toggle_tabs();
 void toggle_line_numbers();
 // Reads the file shown again by the new rule.
 void toggle_whole_files();
-void toggle_quick_find();
 void toggle_messages();
+
+// The new state of the option row's key has just switched, on the status
+// row until the next key: its own words, or its name and on or off.
+void say_option_state(const OptionRow& row);

@@ -18,14 +18,19 @@ extern uint8_t match_found;
 // nothing has no more matches, rather than none (--messages).
 extern uint8_t match_seen;
 
-void find_dialog();
+// The find text, and its questions unless quick (or --quick-find) says
+// the text alone decides; false when Esc cancelled it (--esc-cancels):
+// then the text, its options and the position are as they were.
+bool find_dialog(bool quick = false);
 void search_next();
 // The search run backwards: the last match before the position, files in
 // the reverse of index order, with the same rules as search_next.
 void search_prev();
 
-// The find (F), next (N) and previous (P) commands of the key loop.
+// The find (F), quick find (/), next (N) and previous (P) commands of the
+// key loop.
 void find_command();
+void quick_find_command();
 void next_command();
 void prev_command();
 // After a search: the viewer shows the match (the focus on it, the match's

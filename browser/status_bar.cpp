@@ -39,6 +39,8 @@ constexpr int FILE_WIDTH = 12;  // a DOS name, 8.3
 constexpr char ABORT_HINT[] = "(press ESC to abort search)";
 constexpr int HINT_COL = 53;
 
+constexpr char QUIT_HINT[] = "? for help, Alt-X or F10 to quit";
+
 bool message_shown = false;
 
 }  // namespace
@@ -65,6 +67,8 @@ void draw_status_message(const char* text) {
 }
 
 bool status_message_shown() { return message_shown; }
+
+void draw_quit_hint() { draw_status_message(QUIT_HINT); }
 
 void draw_find_label() { put_text(STATUS_TEXT_COL, status_row(), STATUS_ATTR, FIND_LABEL); }
 

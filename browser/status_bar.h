@@ -26,6 +26,9 @@ void clear_status_row();
 void draw_status_message(const char* text);
 // A message is on the row; the key loop puts the bar back at the next key.
 bool status_message_shown();
+// The message that tells where the help and the way out are (q in the
+// lists; any key with no meaning under --hints).
+void draw_quit_hint();
 
 // The find prompt's label at STATUS_TEXT_COL; the row is not cleared, the
 // field drawn from FIND_FIELD_COL covers the rest of it.

@@ -3,10 +3,10 @@
 
 #include "index/reading_rules.h"
 
-ViewOptions view_options = {0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0};
+ViewOptions view_options = {0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0, 0, 0, 0};
 
 void reset_view_options() {
-  view_options = ViewOptions{0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0};
+  view_options = ViewOptions{0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0, 0, 0, 0};
   whole_files = 0;
 }
 
@@ -18,11 +18,22 @@ OptionState option_state(OptionField field) {
     case FIELD_QUICK_FIND: return {&view_options.quick_find, nullptr};
     case FIELD_MESSAGES: return {&view_options.messages, nullptr};
     case FIELD_FOLLOW: return {&view_options.follow, nullptr};
+    case FIELD_MOUSE: return {&view_options.mouse, nullptr};
+    case FIELD_ESC_CANCELS: return {&view_options.esc_cancels, nullptr};
+    case FIELD_HINTS: return {&view_options.hints, nullptr};
     default: return {nullptr, nullptr};
   }
 }
 
 void set_reading_option(const ReadingSetting& setting) {
+  if (setting.row->field == FIELD_TODAY) {
+    for (size_t i = 0; i < today_option_count; ++i) {
+      const OptionRow* part = named_row(today_options[i]);
+      if (part != nullptr && part->field != FIELD_TODAY)
+        set_reading_option({part, setting.on, -1, setting.argument});
+    }
+    return;
+  }
   const OptionState state = option_state(setting.row->field);
   if (state.on == nullptr) return;
   *state.on = setting.on;
@@ -31,4 +42,16 @@ void set_reading_option(const ReadingSetting& setting) {
     *state.value = int16_t(setting.value);
   else if (setting.on)
     *state.value = TAB_WIDTH_DEFAULT;
+}
+
+bool reading_option_on(const OptionRow& row) {
+  if (row.field != FIELD_TODAY) {
+    const OptionState state = option_state(row.field);
+    return state.on != nullptr && *state.on;
+  }
+  for (size_t i = 0; i < today_option_count; ++i) {
+    const OptionRow* part = named_row(today_options[i]);
+    if (part != nullptr && part->field != FIELD_TODAY && !reading_option_on(*part)) return false;
+  }
+  return true;
 }

@@ -14,6 +14,9 @@ struct ViewOptions {
   uint8_t quick_find;    // find asks only for the text; case from the text, any place
   uint8_t messages;      // a search says when it finds nothing; a hit is scrolled into view
   uint8_t follow;        // the outline's bars follow the file of a hit; Esc from it to Files
+  uint8_t mouse;         // the terminal is asked for the mouse, and clicks and the wheel act
+  uint8_t esc_cancels;   // Esc leaves the find dialog and its questions, nothing searched
+  uint8_t hints;         // a key with no meaning tells where the help and the way out are
 };
 
 extern ViewOptions view_options;
@@ -30,5 +33,8 @@ struct OptionState {
 OptionState option_state(OptionField field);
 
 // Sets one reading option as the command line gave it: a value given is
-// kept; the option named without one takes its default.
+// kept; the option named without one takes its default. --today sets (or
+// with --no-, clears) each option it stands for.
 void set_reading_option(const ReadingSetting& setting);
+// Whether a reading option is on; --today when all it stands for are.
+bool reading_option_on(const OptionRow& row);

@@ -111,6 +111,23 @@ void print_reading_options(FILE* to) {
   fprintf(to, "  %s...  switch one off again\n", off.c_str());
 }
 
+void print_reading_option_names(FILE* to) {
+  constexpr size_t WIDTH = 78;
+  std::string line = " ";
+  for (size_t i = 0; i < option_count; ++i) {
+    const OptionRow& r = option_table[i];
+    if (r.kind != OPTION_READING) continue;
+    const std::string name = shown_name(r);
+    if (line.size() > 1 && line.size() + 1 + name.size() > WIDTH) {
+      fprintf(to, "%s\n", line.c_str());
+      line = " ";
+    }
+    line += " " + name;
+  }
+  fprintf(to, "%s\n", line.c_str());
+  fprintf(to, "  (--no-NAME switches one off; brevadok --help tells what each does)\n");
+}
+
 void print_text_command_help(FILE* to) {
   fprintf(to,
           "Text commands (COLL: an index file, a directory or a ZIP archive; default\n"
@@ -156,5 +173,5 @@ void print_usage_error(const char* what) {
   (void)fprintf(stderr, "brevadok: %s\n", what);
   print_command_forms(stderr);
   (void)fprintf(stderr, "The reading options are:\n");
-  print_reading_options(stderr);
+  print_reading_option_names(stderr);
 }

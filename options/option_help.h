@@ -9,6 +9,10 @@ void print_command_forms(FILE* to);
 void print_program_options(FILE* to);
 // The reading options, one a line, then how to switch one off.
 void print_reading_options(FILE* to);
+// Their names alone, a few to a line, and where to read more: what a
+// mistake on the command line lists, short enough to leave its first line
+// on the screen.
+void print_reading_option_names(FILE* to);
 // The text commands and their options, for --help.
 void print_text_command_help(FILE* to);
 // The keys of the browser, for --help.

@@ -21,10 +21,10 @@ constexpr OptionRow program(const char* name, OptionField field, const char* hel
 }
 
 constexpr OptionRow reading(const char* name, OptionValue value, const char* value_name,
-                            uint16_t key, const char* key_name, OptionField field,
-                            const char* help) {
-  return {OPTION_READING, name, nullptr, value, value_name, key,  key_name, 1,
-          field,          0,    nullptr, 0,     0,          help, nullptr,  1};
+                            uint16_t key, const char* key_name, OptionField field, const char* help,
+                            const char* said_on = nullptr, const char* said_off = nullptr) {
+  return {OPTION_READING, name, nullptr, value, value_name, key, key_name, 1,       field, 0,
+          nullptr,        0,    0,       help,  nullptr,    1,   said_on,  said_off};
 }
 
 constexpr OptionRow command(const char* name, OptionField field, uint16_t bit, const char* operands,
@@ -61,17 +61,31 @@ const OptionRow option_table[] = {
      1, "FILE in the viewer at once, its folder's outline behind it", nullptr, 0},
 
     reading("--tabs", VALUE_OPTIONAL, "N", 'T', "T", FIELD_TABS,
-            "show tabs as blanks to the next multiple of N columns (8)"),
+            "show tabs as blanks to the next multiple of N columns (8)", "Tabs expanded",
+            "Tabs shown as they are"),
     reading("--line-numbers", VALUE_NONE, nullptr, 'L', "L", FIELD_LINE_NUMBERS,
-            "show line numbers in the viewer"),
+            "show line numbers in the viewer", "Line numbers shown", "Line numbers hidden"),
     reading("--whole-files", VALUE_NONE, nullptr, 'W', "W", FIELD_WHOLE_FILES,
-            "read files whole: every line, in one piece, NULs shown"),
-    reading("--quick-find", VALUE_NONE, nullptr, 'Q', "Q", FIELD_QUICK_FIND,
-            "find asks only for the text (capitals: case counts)"),
+            "read files whole: every line, in one piece, NULs shown", "Files read whole",
+            "Files read as the DOS program read them"),
+    reading("--quick-find", VALUE_NONE, nullptr, 0, nullptr, FIELD_QUICK_FIND,
+            "F asks only for the text, as / does (capitals: case counts)"),
     reading("--messages", VALUE_NONE, nullptr, 'M', "M", FIELD_MESSAGES,
-            "say when a search finds nothing; scroll a hit into view"),
+            "say when a search finds nothing; scroll a hit into view", "Messages on",
+            "Messages off"),
     reading("--follow", VALUE_NONE, nullptr, 0, nullptr, FIELD_FOLLOW,
             "the outline's bars follow a hit's file; Esc from it to Files"),
+    reading("--mouse", VALUE_NONE, nullptr, 0, nullptr, FIELD_MOUSE,
+            "take the mouse: a click selects, a double click opens, the\n"
+            "wheel scrolls (the terminal's own selection: with Shift)"),
+    reading("--esc-cancels", VALUE_NONE, nullptr, 0, nullptr, FIELD_ESC_CANCELS,
+            "Esc leaves the find dialog and its questions; nothing is\n"
+            "searched, nothing changed"),
+    reading("--hints", VALUE_NONE, nullptr, 0, nullptr, FIELD_HINTS,
+            "a key with no meaning says how to get help and how to quit"),
+    reading("--today", VALUE_NONE, nullptr, 0, nullptr, FIELD_TODAY,
+            "as today's tools: --tabs --line-numbers --whole-files\n"
+            "--messages --follow --hints --esc-cancels"),
 
     command("--grep", FIELD_GREP, FOR_GREP, "TEXT [COLL]", 1, 2,
             "every line that holds TEXT, as NAME:LINE:text, in index\n"
@@ -152,9 +166,13 @@ const OptionRow option_table[] = {
     key('P', "P", RUN_PREV, "previous match"),
     key('&', "&", RUN_HIT_LIST, "the hit list",
         "(every line that holds the text; Enter opens one, N and P walk them)"),
+    key('/', "/", RUN_QUICK_FIND, "find, asking only for the text",
+        "\n(capitals: case counts; any place)"),
     key('?', "?", RUN_HELP_WINDOW, "this help", "(a window of the keys and the options' states)"),
     key('V', "V", RUN_HAND_OUT, "in the viewer: the file to $VISUAL, $EDITOR or vi",
-        "\n(a member of an archive to $PAGER or less)", 0),
+        "\n(a member of an archive to $PAGER or less)"),
+    key('Q', "Q", RUN_CLOSE, "close the viewer, the notes, the help",
+        "\n(as Esc; in the lists: how to quit)"),
     key(KEY_TAB, "Tab", RUN_NEXT_WORD, "next name, name before"),
     key(KEY_SHIFT_TAB, "Shift-Tab", RUN_PREV_WORD, "next name, name before",
         "\n(in the viewer: a word cursor over the names on screen)"),
@@ -168,10 +186,9 @@ const OptionRow option_table[] = {
         "(as a tag stack: newest first)"),
     key(KEY_ALT_X, "Alt-X", RUN_QUIT, "quit"),
     key(KEY_F10, "F10", RUN_QUIT, "quit", "(also Esc x)"),
-    key(KEY_CTRL_Z, "Ctrl-Z", RUN_SUSPEND, "suspend", nullptr, 0),
+    key(KEY_CTRL_Z, "Ctrl-Z", RUN_SUSPEND, "suspend", "(fg in the shell: back)"),
 
     // Kept for the commands to come.
-    reserved('/', "/", "quick find"),
     reserved(KEY_CTRL_S, "Ctrl-S", "find a name"),
     reserved(':', ":", "go to a line"),
     reserved('G', "G", "go to a line"),
@@ -180,6 +197,11 @@ const OptionRow option_table[] = {
 };
 
 const size_t option_count = sizeof option_table / sizeof option_table[0];
+
+// A name that names no row sets nothing: an option still to come.
+const char* const today_options[] = {"--tabs",   "--line-numbers", "--whole-files", "--messages",
+                                     "--follow", "--hints",        "--esc-cancels"};
+const size_t today_option_count = sizeof today_options / sizeof today_options[0];
 
 const char* const collection_suffixes[] = {".ndx", ".zip",    ".lzh", ".lha",
                                            ".7z",  ".tar.gz", ".tgz", ".exe"};

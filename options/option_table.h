@@ -52,6 +52,10 @@ enum OptionField : uint8_t {
   FIELD_NO_MESSAGES,
   FIELD_COLOR,
   FIELD_RAW,
+  FIELD_MOUSE,
+  FIELD_ESC_CANCELS,
+  FIELD_HINTS,
+  FIELD_TODAY,  // several reading options at once (today_options)
   RUN_MOVE_UP,
   RUN_MOVE_DOWN,
   RUN_PAGE_UP,
@@ -79,6 +83,8 @@ enum OptionField : uint8_t {
   RUN_JUMP_BACK,
   RUN_QUIT,
   RUN_SUSPEND,  // the terminal's own (SIGTSTP), never a key the program reads
+  RUN_QUICK_FIND,
+  RUN_CLOSE,
 };
 
 enum OptionValue : uint8_t { VALUE_NONE, VALUE_OPTIONAL };
@@ -105,6 +111,10 @@ struct OptionRow {
   const char* more;        // --help only: what follows the help (a line feed first: on a line
                            // of its own), or null
   uint8_t in_help_window;  // a key: listed in the help window
+  // A reading option with a key: what the status row says once the key has
+  // switched it on, and off.
+  const char* said_on = nullptr;
+  const char* said_off = nullptr;
 };
 
 extern const OptionRow option_table[];
@@ -117,6 +127,10 @@ extern const size_t collection_suffix_count;
 // A reading option's value limits: the tab width.
 constexpr int16_t TAB_WIDTH_DEFAULT = 8;
 constexpr int16_t TAB_WIDTH_MAX = 64;
+
+// What --today sets, by the names of their rows, in order.
+extern const char* const today_options[];
+extern const size_t today_option_count;
 
 // The row of a key (letters in either case), or null; reserved rows never.
 const OptionRow* key_row(uint16_t key);

@@ -42,6 +42,11 @@ class Host {
   virtual uint8_t dos_major_version() { return 6; }
   virtual bool windows_present() { return false; }
 
+  // INT 33h: the program shows the mouse's cursor (on) or hides it: a host
+  // whose terminal must be asked for mouse reports asks while it is shown,
+  // and on every way out and every hand-over of the terminal asks no more.
+  virtual void mouse_reports(bool /*on*/) {}
+
   // INT 10h AH=00h has set a mode and written its geometry; a host whose
   // screen has a size of its own may write that size back.
   virtual void video_mode_set(uint8_t /*mode*/) {}

@@ -1,6 +1,7 @@
 // The mouse driver's state and its INT 33h services.
 #include "pc/mouse.h"
 
+#include "pc/host.h"
 #include "pc/registers.h"
 
 namespace pc {
@@ -37,6 +38,10 @@ void mouse_service(Regs& r) {
       mouse_reset();
       r.ax = 0xFFFF;
       r.bx = MOUSE_BUTTONS;
+      break;
+    case MOUSE_SHOW:
+    case MOUSE_HIDE:
+      if (host() != nullptr) host()->mouse_reports(r.ax == MOUSE_SHOW);
       break;
     case 0x0003:
       r.set_bl(last_event.buttons);

@@ -6,6 +6,9 @@
 // at its place among the keys; when the program takes that key, the event
 // becomes the driver's state, which INT 33h then reports:
 //   AX=0000h  reset: AX=FFFFh, BX=3 buttons; the state cleared.
+//   AX=0001h  show the cursor, AX=0002h hide it: the host reports the
+//             mouse (a terminal is asked for its reports) only while it
+//             is shown, as a program that wants the mouse shows it.
 //   AX=0003h  BX the buttons held (BH: the wheel's steps since the last
 //             call, as CuteMouse gives them), CX and DX the place.
 //   AX=00E0h  (ours) the last event taken: AX its condition bits as an
@@ -33,8 +36,13 @@ constexpr uint16_t MOUSE_RIGHT_UP = 0x0010;
 constexpr uint16_t MOUSE_MIDDLE_DOWN = 0x0020;
 constexpr uint16_t MOUSE_MIDDLE_UP = 0x0040;
 constexpr uint16_t MOUSE_WHEEL = 0x0080;
+// Ours, with a press: the second of a double click, which only the host can
+// tell (by the time since the press before).
+constexpr uint16_t MOUSE_DOUBLE = 0x0100;
 
-// The function number of AX=00E0h.
+// The function numbers of AX=0001h, AX=0002h and AX=00E0h.
+constexpr uint16_t MOUSE_SHOW = 0x0001;
+constexpr uint16_t MOUSE_HIDE = 0x0002;
 constexpr uint16_t MOUSE_LAST_EVENT = 0x00E0;
 
 // The virtual pixels of a cell in each direction.

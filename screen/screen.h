@@ -174,6 +174,9 @@ constexpr uint16_t MOUSE_EVENT_RIGHT_UP = 0x0010;
 constexpr uint16_t MOUSE_EVENT_MIDDLE_DOWN = 0x0020;
 constexpr uint16_t MOUSE_EVENT_MIDDLE_UP = 0x0040;
 constexpr uint16_t MOUSE_EVENT_WHEEL = 0x0080;
+// With a press: the second of a double click (the host tells it by the time
+// between the presses).
+constexpr uint16_t MOUSE_EVENT_DOUBLE = 0x0100;
 // The buttons held.
 constexpr uint8_t MOUSE_BUTTON_LEFT = 0x01;
 constexpr uint8_t MOUSE_BUTTON_RIGHT = 0x02;
@@ -189,6 +192,11 @@ struct ScrMouse {
 
 // The event of the last KEY_MOUSE read (INT 33h).
 void scr_read_mouse(ScrMouse* mouse);
+// The driver's cursor shown (INT 33h AX=0001h) or hidden (AX=0002h): what
+// a program wants the mouse for. A terminal host sends mouse reports only
+// while it is shown.
+void scr_mouse_show();
+void scr_mouse_hide();
 
 // Puts the library's globals (the saved video state, the current attribute,
 // the multitasker kind, the poll counter) back to their start values.

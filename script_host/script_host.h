@@ -51,6 +51,16 @@ class ScriptHost : public Host {
   void push_mouse(const MouseEvent& event, int hold_polls = 0);
   size_t keys_left() const { return keys_.size(); }
 
+  // Whether the program has the mouse's cursor shown (INT 33h AX=0001h),
+  // which a terminal host answers by asking for reports; and how often it
+  // has changed.
+  bool mouse_reporting = false;
+  int mouse_report_changes = 0;
+  void mouse_reports(bool on) override {
+    if (on != mouse_reporting) ++mouse_report_changes;
+    mouse_reporting = on;
+  }
+
   // Multitasker answers.
   bool desqview = false;
   uint16_t shadow_segment = 0x7000;

@@ -84,6 +84,7 @@ class TerminalHost : public Host {
   BiosKey take_key() override;
   void release_slice(uint8_t service) override;
   void video_mode_set(uint8_t mode) override;
+  void mouse_reports(bool on) override;
   int run_program(const char* const* argv, const char* const* leftovers,
                   std::string* error) override;
 
@@ -94,6 +95,7 @@ class TerminalHost : public Host {
   [[noreturn]] void hang_up();
   void decode(int64_t now);
   void push_key(BiosKey k, const MouseEvent& mouse = MouseEvent{});
+  void push_decoded(BiosKey k, MouseEvent* m, int64_t now);
   void handle_events();
   void follow_size(bool announce);
   void set_geometry();
@@ -122,6 +124,11 @@ class TerminalHost : public Host {
   // terminal's size as of the last resize key the program took.
   int granted_cols_ = 0, granted_rows_ = 0;
   std::string enter_, leave_;
+  bool mouse_on_ = false;  // the terminal is asked for mouse reports
+  // The last press that may begin a double click: its buttons, cell, time.
+  uint16_t press_events_ = 0;
+  uint16_t press_col_ = 0, press_row_ = 0;
+  int64_t press_at_ = 0;
 };
 
 bool TerminalHost::open(std::string* error) {
@@ -274,6 +281,49 @@ void TerminalHost::set_geometry() {
   blank_new_cells();
 }
 
+// Asked for while the program has the mouse's cursor shown; the ways out
+// (the leave bytes, the signal handlers' too) stop the reports, the way
+// back in after a suspend or a program asks again.
+void TerminalHost::mouse_reports(bool on) {
+  if (on == mouse_on_) return;
+  mouse_on_ = on;
+  enter_ = screen_.enter_sequence(on);
+  leave_ = screen_.leave_sequence(on);
+  // The handlers' bytes stop the reports before any are asked for, and
+  // after the last are stopped: a signal between never leaves them on.
+  if (on) set_leave_sequence(leave_);
+  if (taken_) {
+    const std::string request =
+        on ? TerminalScreen::mouse_on_sequence() : TerminalScreen::mouse_off_sequence();
+    // Not looked at, as the way in: the next frame tells a terminal gone.
+    (void)write_all(fd_, request.data(), request.size());
+  }
+  if (!on) set_leave_sequence(leave_);
+}
+
+// A key from the decoder, decoded at now. A mouse press of the same buttons
+// on the same cell soon after the last is a double click's second; a third
+// starts anew.
+void TerminalHost::push_decoded(BiosKey k, MouseEvent* m, int64_t now) {
+  constexpr uint16_t PRESSES = MOUSE_LEFT_DOWN | MOUSE_RIGHT_DOWN | MOUSE_MIDDLE_DOWN;
+  constexpr int64_t DOUBLE_CLICK_NS = 400 * MS;
+  const bool mouse = k.scan == MOUSE_SCAN && k.ch == 0;
+  const uint16_t pressed = mouse ? m->events & PRESSES : 0;
+  if (pressed != 0) {
+    if (press_at_ != 0 && pressed == press_events_ && m->col == press_col_ &&
+        m->row == press_row_ && now - press_at_ <= DOUBLE_CLICK_NS) {
+      m->events |= MOUSE_DOUBLE;
+      press_at_ = 0;
+    } else {
+      press_events_ = pressed;
+      press_col_ = m->col;
+      press_row_ = m->row;
+      press_at_ = now;
+    }
+  }
+  push_key(k, *m);
+}
+
 // The terminal keeps its size whatever mode is set.
 void TerminalHost::video_mode_set(uint8_t /*mode*/) { set_geometry(); }
 
@@ -338,7 +388,9 @@ void TerminalHost::decode(int64_t now) {
   MouseEvent m;
   // Bytes beyond a full queue (a paste) wait in the decoder until the
   // program has taken keys, instead of being lost.
-  while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k, false, &m)) push_key(k, m);
+  while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k, false, &m)) {
+    push_decoded(k, &m, now);
+  }
   if (keys_.size() >= MAX_QUEUED_KEYS) return;
   if (!decoder_.pending()) {
     pending_since_ = 0;
@@ -347,7 +399,9 @@ void TerminalHost::decode(int64_t now) {
   if (pending_since_ == 0) {
     pending_since_ = now;
   } else if (now - pending_since_ >= esc_delay_ns_) {
-    while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k, true, &m)) push_key(k, m);
+    while (keys_.size() < MAX_QUEUED_KEYS && decoder_.next(&k, true, &m)) {
+      push_decoded(k, &m, now);
+    }
     pending_since_ = 0;
   }
 }

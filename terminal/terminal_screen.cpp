@@ -186,14 +186,19 @@ void TerminalScreen::set_size(int cols, int rows) {
   valid_ = false;
 }
 
-std::string TerminalScreen::enter_sequence() const {
+std::string TerminalScreen::mouse_on_sequence() { return "\x1b[?1000h\x1b[?1002h\x1b[?1006h"; }
+
+std::string TerminalScreen::mouse_off_sequence() { return "\x1b[?1006l\x1b[?1002l\x1b[?1000l"; }
+
+std::string TerminalScreen::enter_sequence(bool mouse) const {
   const Caps& c = caps_;
-  return c.smcup + c.enacs + c.smkx + c.sgr0 + c.clear;
+  return c.smcup + c.enacs + c.smkx + c.sgr0 + c.clear + (mouse ? mouse_on_sequence() : "");
 }
 
-std::string TerminalScreen::leave_sequence() const {
+std::string TerminalScreen::leave_sequence(bool mouse) const {
   const Caps& c = caps_;
-  std::string s = c.sgr0;
+  std::string s = mouse ? mouse_off_sequence() : "";
+  s += c.sgr0;
   if (!utf8_) s += c.rmacs;
   s += c.se + c.cnorm + c.rmkx;
   // No alternate screen: leave a clear one rather than the browser's.

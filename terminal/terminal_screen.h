@@ -34,9 +34,15 @@ class TerminalScreen {
 
   // Full-screen use: alternate screen, keypad mode, a blank screen; and the
   // way back (modes reset, normal cursor, the shell's screen). Both are
-  // plain byte strings, so they can be written from a signal handler.
-  std::string enter_sequence() const;
-  std::string leave_sequence() const;
+  // plain byte strings, so they can be written from a signal handler. With
+  // mouse, entering asks for mouse reports and leaving stops them.
+  std::string enter_sequence(bool mouse = false) const;
+  std::string leave_sequence(bool mouse = false) const;
+  // The requests alone: xterm's button-event tracking (drags too, normal
+  // tracking where that is all a terminal has) in the SGR form, and their
+  // end, which gives the terminal its own selection back.
+  static std::string mouse_on_sequence();
+  static std::string mouse_off_sequence();
   // Whether leaving brings the shell's screen back (so a last frame is unseen).
   bool has_alternate_screen() const { return !caps_.rmcup.empty(); }
 

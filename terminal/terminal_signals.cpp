@@ -101,6 +101,11 @@ void on_noted(int sig) {
   errno = saved_errno;
 }
 
+void copy_leave(const std::string& leave) {
+  leave_len = leave.size() < sizeof leave_bytes ? leave.size() : sizeof leave_bytes;
+  memcpy(leave_bytes, leave.data(), leave_len);
+}
+
 void set_handler(int sig, void (*fn)(int), int flags, struct sigaction* old) {
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);
@@ -133,8 +138,7 @@ bool install_terminal_signals(int tty_fd, const termios& saved, const std::strin
   }
   tty = tty_fd;
   saved_modes = saved;
-  leave_len = leave.size() < sizeof leave_bytes ? leave.size() : sizeof leave_bytes;
-  memcpy(leave_bytes, leave.data(), leave_len);
+  copy_leave(leave);
   memset(&default_action, 0, sizeof default_action);
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
@@ -160,6 +164,14 @@ void remove_terminal_signals() {
   ::close(wake_pipe[0]);
   ::close(wake_pipe[1]);
   wake_pipe[0] = wake_pipe[1] = -1;
+}
+
+void set_leave_sequence(const std::string& leave) {
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, &old);
+  copy_leave(leave);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void set_terminal_taken(bool t) { taken = t ? 1 : 0; }

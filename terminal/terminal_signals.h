@@ -27,6 +27,10 @@ bool install_terminal_signals(int tty_fd, const termios& saved, const std::strin
 // still ours; a handler someone else has set since stays.
 void remove_terminal_signals();
 
+// The bytes that leave full-screen use from now on (the mouse asked for or
+// not); a handler writes the old ones or the new ones whole.
+void set_leave_sequence(const std::string& leave);
+
 // Whether the terminal is in the program's modes (so a handler has
 // something to give back).
 void set_terminal_taken(bool taken);

@@ -66,6 +66,13 @@ void BrowserTest::type(const char* text) {
   for (; *text; ++text) host->push_key(uint8_t(*text), KEY_HOLD);
 }
 
+void BrowserTest::open_file(int k) {
+  press({KEY_ENTER, KEY_ENTER});
+  for (int i = 0; i < k; ++i) press({KEY_DOWN});
+  press({KEY_ENTER});
+  ASSERT_EQ(current_window, WIN_VIEWER);
+}
+
 std::string BrowserTest::row_dump(int row) const { return rows_dump(row, row); }
 
 std::string BrowserTest::rows_dump(int from, int to) const {

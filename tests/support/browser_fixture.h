@@ -59,6 +59,9 @@ class BrowserTest : public TempDirTest {
   void press(std::initializer_list<uint16_t> keys);
   // Queues the characters of a text, each as a key, for the next press.
   void type(const char* text);
+  // Opens Files line k in the viewer from the first screen (the first
+  // section's first group).
+  void open_file(int k);
 
   // Polls for which each key of press and type stays unseen: more than a
   // search of a small collection makes.

@@ -75,6 +75,46 @@ TEST(AppOptions, EnvironmentThenCommandLine) {
   }
 }
 
+// --today sets its options at once; an option after it wins, and
+// --no-today clears them all. The mouse, Esc's cancel and the hints are
+// options of their own.
+TEST(AppOptions, TodaySetsItsOptions) {
+  const auto states = [] {
+    return std::to_string(view_options.tabs) + std::to_string(view_options.line_numbers) +
+           std::to_string(whole_files) + std::to_string(view_options.messages) +
+           std::to_string(view_options.hints) + std::to_string(view_options.esc_cancels) + " " +
+           std::to_string(view_options.quick_find) + std::to_string(view_options.mouse);
+  };
+  const struct {
+    const char* env;
+    std::vector<std::string> args;
+    const char* states;
+  } cases[] = {
+      {"--today", {}, "111111 00"},
+      {nullptr, {"--today", "X"}, "111111 00"},
+      {"--today", {"--no-whole-files", "--no-hints", "X"}, "110101 00"},
+      {"--tabs=4 --mouse", {"--today", "--no-today", "X"}, "000000 01"},
+      {nullptr, {"--esc-cancels", "--hints", "--mouse", "X"}, "000011 01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env != nullptr ? c.env : c.args[0]);
+    reset_view_options();
+    if (c.env != nullptr)
+      setenv("BREVADOK", c.env, 1);
+    else
+      unsetenv("BREVADOK");
+    std::vector<char*> argv{const_cast<char*>("brevadok")};
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int leading = c.args.empty() ? 0 : int(c.args.size()) - 1;  // all but the index
+    EXPECT_EQ(take_reading_options(int(argv.size()) - 1, argv.data()), leading);
+    EXPECT_EQ(states(), c.states);
+  }
+  unsetenv("BREVADOK");
+  reset_view_options();
+}
+
 TEST(AppOptions, BadOptionsAreNamed) {
   const struct {
     const char* env;

@@ -91,6 +91,19 @@ class HandOutTest : public BrowserTest {
     host->push_key(KEY_ENTER, KEY_HOLD);
     for (uint16_t k : keys) host->push_key(k, KEY_HOLD);
   }
+  // Opens the archive's first file in the viewer and presses V: the
+  // program run sees the member's copy (see_file).
+  void hand_out_first_member(const char* archive) {
+    LoadResult r = try_load_index(archive);
+    ASSERT_TRUE(r.ok) << r.message;
+    reset_ranges();
+    host = std::make_unique<ResizingHost>(80, 25);
+    setup_screen();
+    host->run_hook = see_file;
+    view(0, {});
+    press({'v'});
+    ASSERT_EQ(host->programs_run.size(), 1u);
+  }
   EnvGuard env;
 };
 
@@ -219,15 +232,7 @@ TEST_F(HandOutTest, ArchiveMemberToThePager) {
     // The text as the locale wants it: the stored bytes, or UTF-8.
     setenv("LC_ALL", pager == nullptr ? "C" : "C.UTF-8", 1);
     if (pager != nullptr) setenv("PAGER", pager, 1);
-    LoadResult r = try_load_index("COLL.ZIP");
-    ASSERT_TRUE(r.ok) << r.message;
-    reset_ranges();
-    host = std::make_unique<ResizingHost>(80, 25);
-    setup_screen();
-    host->run_hook = see_file;
-    view(0, {});
-    press({'v'});
-    ASSERT_EQ(host->programs_run.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(hand_out_first_member("COLL.ZIP"));
     const std::string name = pager != nullptr ? pager : "less";
     ASSERT_EQ(last_argv.size(), 6u);
     EXPECT_EQ(last_argv[2], name + " \"$@\"");
@@ -255,15 +260,7 @@ TEST_F(HandOutTest, MemberCopyJoinsThePieces) {
   ASSERT_EQ(mkdir("tmp", 0755), 0);
   setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
   setenv("LC_ALL", "C", 1);
-  LoadResult r = try_load_index("COLL.ZIP");
-  ASSERT_TRUE(r.ok) << r.message;
-  reset_ranges();
-  host = std::make_unique<ResizingHost>(80, 25);
-  setup_screen();
-  host->run_hook = see_file;
-  view(0, {});
-  press({'v'});
-  ASSERT_EQ(host->programs_run.size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(hand_out_first_member("COLL.ZIP"));
   EXPECT_EQ(text_seen, wide + "\nnext\n");
 }
 

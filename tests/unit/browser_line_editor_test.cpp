@@ -7,6 +7,7 @@
 
 #include "browser/layout.h"
 #include "browser/line_editor.h"
+#include "browser/view_options.h"
 #include "pc/memory.h"
 #include "screen/screen.h"
 #include "script_host/script_host.h"
@@ -159,6 +160,26 @@ const std::vector<PromptCase> prompt_cases = {
     {0, {code(KEY_ESC), code('Y')}, 1, "Whole word search ? (y/N)"},
     {0, {code('y')}, 1, "Whole word search ? (y/N)"},
 };
+
+// With --esc-cancels, Esc ends the field with the text it had on entry,
+// whatever was typed, and the question with its own answer.
+TEST_F(LineEditorTest, EscCancels) {
+  view_options.esc_cancels = 1;
+  for (const std::vector<Key>& keys : {std::vector<Key>{code(KEY_ESC)},
+                                       {code('x'), code(KEY_ESC)},
+                                       {code(KEY_END), code(KEY_BACKSPACE), code(KEY_ESC)}}) {
+    SCOPED_TRACE(keys.size());
+    char text[80] = "abc";
+    push(keys);
+    EXPECT_EQ(edit_text(8, 25, 0x70, text, 72), EDIT_CANCELLED);
+    EXPECT_STREQ(text, "abc");
+    EXPECT_EQ(cursor_start(), 0x20) << "the cursor hidden again";
+    EXPECT_EQ(host.keys_left(), 0u);
+  }
+  push({code('x'), code(KEY_ESC)});
+  EXPECT_EQ(ask_yes_no(2, 25, 0x70, "Whole word search", 1), ANSWER_CANCELLED);
+  view_options.esc_cancels = 0;
+}
 
 TEST_F(LineEditorTest, AsksYesOrNo) {
   for (const PromptCase& c : prompt_cases) {

@@ -49,13 +49,6 @@ class OptionsTest : public BrowserTest {
     write_file("S.C", slow);
     open(collection, 40, 13);
   }
-  // Opens Files line k in the viewer from the first screen.
-  void open_file(int k) {
-    press({KEY_ENTER, KEY_ENTER});
-    for (int i = 0; i < k; ++i) press({KEY_DOWN});
-    press({KEY_ENTER});
-    ASSERT_EQ(current_window, WIN_VIEWER);
-  }
   std::string viewer_rows() const { return rows_dump(1, 12); }
 };
 
@@ -231,7 +224,7 @@ TEST_F(SearchOptionsTest, MessagesOnTheStatusRow) {
 TEST_F(SearchOptionsTest, QuickFind) {
   find("needle", {'\r', 'y'});  // whole words
   EXPECT_TRUE(whole_word);
-  press({'q'});
+  view_options.quick_find = 1;
   const struct {
     const char* text;
     bool case_sensitive, found;
@@ -304,7 +297,8 @@ class HelpTest : public BrowserTest {
   static std::string row40(const std::string& text) {
     return "║ " + text + std::string(37 - text.size(), ' ') + "║";
   }
-  // The help's text as it stands on the rows below the title.
+  // The help's text as it stands on the rows below the title: every key,
+  // V and Ctrl-Z too, and every reading option, with or without a key.
   static std::vector<std::string> help_lines(const char* tabs, const char* messages) {
     return {"Keys",
             " Up Down       move one line",
@@ -319,73 +313,47 @@ class HelpTest : public BrowserTest {
             " N             next match",
             " P             previous match",
             " &             the hit list",
+            " /             find, asking only for the text",
             " ?             this help",
+            " V             in the viewer: the file to $VISUAL, $EDITOR or vi",
+            " Q             close the viewer, the notes, the help",
             " Tab Shift-Tab next name, name before",
             " Ctrl-]        definitions of a name",
             " X             code queries of a name",
             " Backspace     back from a jump",
             " Alt-X F10     quit",
+            " Ctrl-Z        suspend",
             "",
             "Options (key, state)",
             std::string(" T  --tabs=") + tabs,
             " L  --line-numbers    off",
             " W  --whole-files     off",
-            " Q  --quick-find      off",
-            std::string(" M  --messages        ") + messages};
+            "    --quick-find      off",
+            std::string(" M  --messages        ") + messages,
+            "    --follow          off",
+            "    --mouse           off",
+            "    --esc-cancels     off",
+            "    --hints           off",
+            "    --today           off"};
   }
 };
 
-// At 40 x 25 the help fills the rows above the status bar, as Notes does.
+// At 40 x 25 the help fills the rows above the status bar, as Notes does;
+// the headings in yellow, the rest cut at the frame.
 TEST_F(HelpTest, At40x25) {
   open(collection, 40, 25);
   press({'?'});
-  EXPECT_EQ(host->dump(),
+  EXPECT_EQ(rows_dump(1, 1),
             "  1 |╔══════════════ Help ══════════════════╗|\n"
-            "     1-40:17\n"
-            "  2 |║ Keys                                 ║|\n"
-            "     1-2:17 3-6:1E 7-40:17\n"
-            "  3 |║  Up Down       move one line         ║|\n"
-            "     1-40:17\n"
-            "  4 |║  PgUp PgDn     move one page         ║|\n"
-            "     1-40:17\n"
-            "  5 |║  Home End      first, last           ║|\n"
-            "     1-40:17\n"
-            "  6 |║  Left Right    scroll sideways       ║|\n"
-            "     1-40:17\n"
-            "  7 |║  Enter         open                  ║|\n"
-            "     1-40:17\n"
-            "  8 |║  Esc           back; stop a search   ║|\n"
-            "     1-40:17\n"
-            "  9 |║  F1 F2 F3      the three lists       ║|\n"
-            "     1-40:17\n"
-            " 10 |║  F4            notes                 ║|\n"
-            "     1-40:17\n"
-            " 11 |║  F             find                  ║|\n"
-            "     1-40:17\n"
-            " 12 |║  N             next match            ║|\n"
-            "     1-40:17\n"
-            " 13 |║  P             previous match        ║|\n"
-            "     1-40:17\n"
-            " 14 |║  &             the hit list          ║|\n"
-            "     1-40:17\n"
-            " 15 |║  ?             this help             ║|\n"
-            "     1-40:17\n"
-            " 16 |║  Tab Shift-Tab next name, name before║|\n"
-            "     1-40:17\n"
-            " 17 |║  Ctrl-]        definitions of a name ║|\n"
-            "     1-40:17\n"
-            " 18 |║  X             code queries of a name║|\n"
-            "     1-40:17\n"
-            " 19 |║  Backspace     back from a jump      ║|\n"
-            "     1-40:17\n"
-            " 20 |║  Alt-X F10     quit                  ║|\n"
-            "     1-40:17\n"
-            " 21 |║                                      ║|\n"
-            "     1-40:17\n"
-            " 22 |║ Options (key, state)                 ║|\n"
-            "     1-2:17 3-22:1E 23-40:17\n"
-            " 23 |║  T  --tabs=8          off            ║|\n"
-            "     1-40:17\n"
+            "     1-40:17\n");
+  const std::vector<std::string> lines = help_lines("8          off", "off");
+  for (int r = 2; r <= 23; ++r) {
+    const std::string& text = lines[size_t(r - 2)];
+    EXPECT_EQ(host->row_text(r), row40(text.substr(0, 37))) << r;
+    const bool head = text == "Keys" || text == "Options (key, state)";
+    EXPECT_EQ(host->attr_at(3, r), head ? 0x1E : 0x17) << r;
+  }
+  EXPECT_EQ(rows_dump(24, 25),
             " 24 |╚══════════════════════════════════════╝|\n"
             "     1-40:17\n"
             " 25 | Brevadok  Enter-Select ESC-Prev        |\n"
@@ -425,8 +393,8 @@ TEST_F(HelpTest, EscReturnsAndTogglesShow) {
   }
   // The last page of the help: the options' rows.
   press({'?', 't', 'T', 'l', KEY_END});
-  EXPECT_EQ(host->row_text(19), row40(" T  --tabs=8          off"));
-  EXPECT_EQ(host->row_text(20), row40(" L  --line-numbers    on"));
+  EXPECT_EQ(host->row_text(14), row40(" T  --tabs=8          off"));
+  EXPECT_EQ(host->row_text(15), row40(" L  --line-numbers    on"));
   press({'?', KEY_ESC});
   EXPECT_TRUE(view_options.line_numbers);
   EXPECT_EQ(current_window, WIN_VIEWER);
@@ -436,11 +404,13 @@ TEST_F(HelpTest, EscReturnsAndTogglesShow) {
 TEST_F(HelpTest, ScrollsOnALowScreen) {
   open(collection, 40, 13);
   press({'?', KEY_END});
-  EXPECT_EQ(host->row_text(11), row40(" M  --messages        off"));
-  // Two down, two pages (the second to the last full page: 26 lines, 10
-  // rows), one up.
-  press({'?', KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_PGDN, KEY_UP});
-  EXPECT_EQ(host->row_text(2), row40(" Ctrl-]        definitions of a name"));
+  EXPECT_EQ(host->row_text(11), row40("    --today           off"));
+  // Two down, a page, one up.
+  press({'?', KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_UP});
+  EXPECT_EQ(host->row_text(2), row40(" P             previous match"));
+  // Pages stop at the last full page: 35 lines, 10 rows.
+  press({'?', KEY_PGDN, KEY_PGDN, KEY_PGDN});
+  EXPECT_EQ(host->row_text(2), row40(" T  --tabs=8          off"));
 }
 
 // F10 quits as Alt-X does, also from the help.

@@ -48,12 +48,6 @@ class ViewerRowsTest : public BrowserTest {
     write_file("L.C", many);
     open(collection, 40, 13);
   }
-  void open_file(int k) {
-    press({KEY_ENTER, KEY_ENTER});
-    for (int i = 0; i < k; ++i) press({KEY_DOWN});
-    press({KEY_ENTER});
-    ASSERT_EQ(current_window, WIN_VIEWER);
-  }
 };
 
 TEST_F(ViewerRowsTest, PiecesOfALongLineAreOneLineOfTheFile) {

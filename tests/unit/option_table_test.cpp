@@ -130,6 +130,48 @@ TEST(OptionTable, ManualPageListsEveryOption) {
   for (const std::string& n : table_synopsis) EXPECT_EQ(man.synopsis.count(n), 1u) << n;
 }
 
+// A mistake's list names every reading option, on lines that fit a
+// terminal.
+TEST(OptionTable, MistakesListEveryReadingOption) {
+  testing::internal::CaptureStdout();
+  print_reading_option_names(stdout);
+  const std::string list = testing::internal::GetCapturedStdout();
+  for (size_t i = 0; i < option_count; ++i) {
+    if (option_table[i].kind != OPTION_READING) continue;
+    EXPECT_NE(list.find(std::string(" ") + option_table[i].name), std::string::npos)
+        << option_table[i].name;
+  }
+  std::istringstream lines(list);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+// A reading option's key says the new state in words of its own.
+TEST(OptionTable, EveryOptionKeySaysItsState) {
+  for (size_t i = 0; i < option_count; ++i) {
+    const OptionRow& r = option_table[i];
+    if (r.kind != OPTION_READING || r.key == 0) continue;
+    SCOPED_TRACE(r.name);
+    EXPECT_NE(r.said_on, nullptr);
+    EXPECT_NE(r.said_off, nullptr);
+  }
+}
+
+// --today names reading options, each once, none of them --today.
+TEST(OptionTable, TodayNamesReadingOptions) {
+  std::set<std::string> seen;
+  for (size_t i = 0; i < today_option_count; ++i) {
+    const std::string name = today_options[i];
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(seen.insert(name).second);
+    const OptionRow* r = named_row(name.c_str());
+    // --follow comes with the hit list's options.
+    if (r == nullptr && name == "--follow") continue;
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->kind, OPTION_READING);
+    EXPECT_NE(r->field, FIELD_TODAY);
+  }
+}
+
 // The lists of --help hold every row of their kind.
 TEST(OptionTable, HelpListsEveryRow) {
   testing::internal::CaptureStdout();
@@ -141,7 +183,7 @@ TEST(OptionTable, HelpListsEveryRow) {
   const std::string help = testing::internal::GetCapturedStdout();
   for (size_t i = 0; i < option_count; ++i) {
     const OptionRow& r = option_table[i];
-    if (r.kind == OPTION_RESERVED || (r.kind == OPTION_KEY && r.field == RUN_SUSPEND)) continue;
+    if (r.kind == OPTION_RESERVED) continue;
     const std::string what = r.name != nullptr ? r.name : r.key_name;
     EXPECT_NE(help.find(" " + what), std::string::npos) << what;
   }

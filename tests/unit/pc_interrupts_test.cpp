@@ -360,4 +360,21 @@ TEST(PcServices, WithoutAHostNoKeyIsWaiting) {
   EXPECT_TRUE(r.zf);
 }
 
+// Showing the driver's cursor (AX=0001h) asks the host for reports, hiding
+// it (AX=0002h) stops them; again and again, each time told.
+TEST(Int33Mouse, ShowAndHideReachTheHost) {
+  pc::ScriptHost host;
+  const struct {
+    uint16_t ax;
+    bool reporting;
+    int changes;
+  } steps[] = {{0x0001, true, 1}, {0x0001, true, 1}, {0x0002, false, 2}, {0x0001, true, 3}};
+  for (const auto& s : steps) {
+    pc::Regs r = regs(s.ax);
+    pc::int86(0x33, r);
+    EXPECT_EQ(host.mouse_reporting, s.reporting) << s.ax;
+    EXPECT_EQ(host.mouse_report_changes, s.changes) << s.ax;
+  }
+}
+
 }  // namespace

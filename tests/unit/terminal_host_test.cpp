@@ -76,10 +76,30 @@ class PtyChild {
       pollfd p = {master_, POLLIN, 0};
       if (poll(&p, 1, left < 0.02 ? int(left * 1000) + 1 : 20) > 0 && (p.revents & POLLIN)) {
         char buf[4096];
-        if (read(master_, buf, sizeof buf) <= 0) break;
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) break;
+        output_.append(buf, size_t(n));
       }
     }
     return exited_ ? status_ : -1;
+  }
+
+  // Reads the terminal's output until it holds text (true) or seconds have
+  // passed, or the child has ended.
+  bool wait_output(const std::string& text, double seconds) {
+    const double end = now_s() + seconds;
+    while (output_.find(text) == std::string::npos && now_s() < end)
+      if (run_for(0.02) != -1) break;
+    return output_.find(text) != std::string::npos;
+  }
+  // Everything read from the terminal so far, and what waits there now.
+  const std::string& output() {
+    pollfd p = {master_, POLLIN, 0};
+    char buf[4096];
+    ssize_t n = 0;
+    while (poll(&p, 1, 50) > 0 && (p.revents & POLLIN) && (n = read(master_, buf, sizeof buf)) > 0)
+      output_.append(buf, size_t(n));
+    return output_;
   }
 
   // Sends sig and waits for the child's end; its status as run_for gives it.
@@ -157,6 +177,7 @@ class PtyChild {
  private:
   int master_ = -1;
   pid_t pid_ = -1;
+  std::string output_;
   bool exited_ = false;
   int status_ = -1;
 };
@@ -244,6 +265,93 @@ TEST(TerminalHost, AKeyReadSleepsUntilAKeyComes) {
   }
   EXPECT_GE(sleeping, 8) << "the key read spins instead of sleeping";
   child.type("x");
+  EXPECT_EQ(child.run_for(10), 0);
+}
+
+// The terminal is asked for mouse reports once the program shows the
+// mouse's cursor, and no more when it ends; a program that never shows it
+// asks nothing.
+const char MOUSE_ON[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+const char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+int show_the_mouse_until_a_key() {
+  scr_mt_kind = MT_DOS;
+  scr_mouse_show();
+  return scr_read_key() == 'x' ? 0 : 4;
+}
+
+int hide_the_mouse_again() {
+  scr_mt_kind = MT_DOS;
+  scr_mouse_show();
+  if (scr_read_key() != 'x') return 4;
+  scr_mouse_hide();
+  return scr_read_key() == 'y' ? 0 : 5;
+}
+
+// A press on the same cell soon after the first is a double click's
+// second; the third starts anew, and a press elsewhere is a single one.
+int read_a_double_click() {
+  scr_mt_kind = MT_DOS;
+  const uint16_t expected[] = {0, MOUSE_EVENT_DOUBLE, 0, 0};
+  for (uint16_t bits : expected) {
+    ScrMouse m{};
+    if (scr_read_key() != KEY_MOUSE) return 6;
+    scr_read_mouse(&m);
+    if (m.events != (MOUSE_EVENT_LEFT_DOWN | bits)) return 7;
+    if (scr_read_key() != KEY_MOUSE) return 8;  // the release
+  }
+  return scr_read_key() == 'x' ? 0 : 9;
+}
+
+TEST(TerminalHost, MouseReportsAskedForOnlyWhileShown) {
+  {
+    PtyChild child(show_the_mouse_until_a_key);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.wait_output(MOUSE_ON, 10));
+    child.type("x");
+    EXPECT_EQ(child.run_for(10), 0);
+    const std::string& out = child.output();
+    const size_t on = out.find(MOUSE_ON);
+    EXPECT_NE(out.find(MOUSE_OFF, on), std::string::npos) << "still asked for after the end";
+  }
+  {
+    PtyChild child(hide_the_mouse_again);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.wait_output(MOUSE_ON, 10));
+    child.type("x");
+    ASSERT_TRUE(child.wait_output(MOUSE_OFF, 10));
+    child.type("y");
+    EXPECT_EQ(child.run_for(10), 0);
+    const std::string& out = child.output();
+    EXPECT_EQ(out.find(MOUSE_OFF, out.find(MOUSE_OFF) + 1), std::string::npos)
+        << "stopped once, and not again on the way out";
+  }
+  {
+    PtyChild child(read_one_key);
+    ASSERT_TRUE(child.started());
+    child.run_for(0.3);
+    child.type("x");
+    EXPECT_EQ(child.run_for(10), 0);
+    EXPECT_EQ(child.output().find("\x1b[?100"), std::string::npos) << "asked with no mouse shown";
+  }
+}
+
+// A signal that ends the program stops the reports it asked for.
+TEST(TerminalHost, ASignalStopsTheMouseReports) {
+  PtyChild child(show_the_mouse_until_a_key);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.wait_output(MOUSE_ON, 10));
+  EXPECT_EQ(child.kill_and_wait(SIGTERM), 128 + SIGTERM);
+  const std::string& out = child.output();
+  EXPECT_NE(out.find(MOUSE_OFF, out.find(MOUSE_ON)), std::string::npos);
+}
+
+TEST(TerminalHost, TwoPressesMakeADoubleClick) {
+  PtyChild child(read_a_double_click);
+  ASSERT_TRUE(child.started());
+  child.type(
+      "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<0;10;5M\x1b[<0;10;5m"
+      "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<0;11;5M\x1b[<0;11;5mx");
   EXPECT_EQ(child.run_for(10), 0);
 }
 

@@ -19,6 +19,15 @@
 
 namespace {
 
+// All that waits in a non-blocking pipe.
+std::string read_all(int fd) {
+  std::string out;
+  char buf[65536];
+  ssize_t got;
+  while ((got = read(fd, buf, sizeof buf)) > 0) out.append(buf, size_t(got));
+  return out;
+}
+
 // The terminal screen writing into a pipe, so that what a frame costs can be
 // read back; video memory and geometry come from a script host's PC.
 class TerminalScreenTest : public ::testing::Test {
@@ -44,11 +53,7 @@ class TerminalScreenTest : public ::testing::Test {
   // One frame: what it wrote to the terminal.
   std::string frame() {
     screen.present();
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-    return out;
+    return read_all(fds[0]);
   }
   std::string viewer_line(int i) {
     return "  line " + std::to_string(i) + " of a source file, long enough to matter";
@@ -239,11 +244,7 @@ TEST_P(TerminalScreenModelTest, FramesShowVideoMemory) {
       screen.invalidate();
     }
     screen.present();
-    std::string out;
-    char buf[65536];
-    ssize_t got;
-    while ((got = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(got));
-    model.feed(out);
+    model.feed(read_all(fds[0]));
     ASSERT_EQ(model.error(), "") << "step " << step;
 
     for (int r = 0; r < k.rows; ++r)
@@ -338,11 +339,7 @@ TEST(TerminalScreenMonochrome, EveryWindowsBarShows) {
         }
     }
     screen.present();
-    std::string out;
-    char buf[65536];
-    ssize_t got;
-    while ((got = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(got));
-    model.feed(out);
+    model.feed(read_all(fds[0]));
     ASSERT_EQ(model.error(), "") << term;
     for (int w = 0; w < WINDOW_COUNT; ++w) {
       if (!initial_window_table[w].has_bar) continue;
