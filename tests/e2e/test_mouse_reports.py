@@ -37,10 +37,10 @@ def main(binary):
         s.wait_text("one line 1 ")
         unchanged_after_reports(s, "the viewer")
         s.keys("?")
-        s.wait_text("Options (key, state)")
+        s.wait_text("this help")  # the help's own line, on its first page
         unchanged_after_reports(s, "the help window")
         s.keys("Escape")
-        s.wait_for(lambda t: "Options (key, state)" not in t, what="the help closed")
+        s.wait_for(lambda t: "this help" not in t, what="the help closed")
         s.keys("Down")
         rows = s.wait_for(lambda t: "one line 2 " in t.split("\n")[1], what="one-line scroll").split("\n")
         assert "1 " not in rows[1][:4], rows[1]
