@@ -5,7 +5,8 @@
 # `grep -rF -c` over the same files, plain, ignoring case (-i) and whole
 # words (-w), all with a warm cache, in one run; prints medians and ratios,
 # and how long Esc takes to stop a search that costs the most; then the same
-# for the text command `brevadok --grep` against `rg -F -n` and `grep -rFn`.
+# for the text command `brevadok --grep` against `rg -F -n` and `grep -rFn`,
+# and `brevadok --grep -E` against `rg -n -e` and `grep -rEn`.
 #
 #   bench/compare.sh [BENCH_BUILD_DIR] [RUNS]
 #   CPUS=0,1 bench/compare.sh ...     everything pinned to those CPUs
@@ -49,6 +50,13 @@ pin=()
 echo
 "${pin[@]}" python3 "$here/compare_grep.py" "$brevadok" "$coll" "$runs" "$needle" "$absent" \
   memcpy return
+# Regular expressions: brevadok --grep -E beside rg -e and grep -E, with a
+# literal every match holds, without one (every file read once), and
+# patterns that take a backtracking engine exponential time.
+echo
+"${pin[@]}" python3 "$here/compare_grep.py" --regex "$brevadok" "$coll" "$runs" \
+  'xyzzy_ne+dle' 'memcpy\s*\(' 'return\s+[a-z_]+;' '[0-9]{4,}' '^\s*}\s*$' '(x+x+)+y' \
+  '(a|aa)+$'
 # The same on a collection shaped like a tree of DOS sources (CR LF, a
 # third ended by a Ctrl-Z, mixed sizes, some long lines), from a rare text
 # to one on most lines, in both locales.

@@ -6,9 +6,11 @@ medians of RUNS runs and the ratios. Before timing, the three outputs are
 compared as sets of (file, line): they must be the same (the index itself,
 which rg and grep also search, left out).
 
-  compare_grep.py [--plain] BREVADOK DIR RUNS TEXT...
+  compare_grep.py [--plain | --regex] BREVADOK DIR RUNS TEXT...
 
 --plain: each text as it is only, without -i and -w.
+--regex: each text a regular expression, `brevadok --grep -E -e` against
+`rg -n -e` and `grep -rEn -e`, as it is only.
 """
 import os
 import statistics
@@ -38,10 +40,20 @@ def places(out, strip_dot):
     return got
 
 
+def commands_of(binary, text, flags, regex):
+    if regex:
+        return [[binary, "--grep", "-E", "-e", text], ["rg", "-n", "-e", text, "."],
+                ["grep", "-rEn", "-e", text, "."]]
+    return [[binary, "--grep"] + flags + [text], ["rg", "-F", "-n"] + flags + [text, "."],
+            ["grep", "-rFn"] + flags + [text, "."]]
+
+
 def main(argv):
-    plain_only = len(argv) > 1 and argv[1] == "--plain"
-    if plain_only:
+    mode = argv[1] if len(argv) > 1 and argv[1] in ("--plain", "--regex") else ""
+    if mode:
         argv = argv[:1] + argv[2:]
+    plain_only = mode != ""
+    regex = mode == "--regex"
     if len(argv) < 5:
         sys.stderr.write(__doc__)
         return 2
@@ -49,9 +61,7 @@ def main(argv):
     rows = []
     for text in texts:
         for label, flags in (("", []),) + (() if plain_only else (("-i", ["-i"]), ("-w", ["-w"]))):
-            commands = [[binary, "--grep"] + flags + [text],
-                        ["rg", "-F", "-n"] + flags + [text, "."],
-                        ["grep", "-rFn"] + flags + [text, "."]]
+            commands = commands_of(binary, text, flags, regex)
             outputs = [timed(c, directory)[1] for c in commands]
             sets = [places(outputs[0], False), places(outputs[1], True),
                     places(outputs[2], True)]
@@ -68,11 +78,13 @@ def main(argv):
             rows.append((text, label, len(sets[0])) + tuple(statistics.median(t) for t in times))
     print("cores available: %d; %s; %d runs each, median wall times, outputs equal as "
           "(file, line)" % (len(os.sched_getaffinity(0)), os.environ.get("LC_ALL", "-"), runs))
-    print("%-14s %-3s %7s %10s %10s %10s %7s %7s" % ("text", "opt", "lines", "--grep", "rg -F -n",
-                                                     "grep -rFn", "/ rg", "/ grep"))
+    heads = ("--grep -E", "rg -n -e", "grep -rEn") if regex else ("--grep", "rg -F -n", "grep -rFn")
+    width = 20 if regex else 14
+    print("%-*s %-3s %7s %10s %10s %10s %7s %7s" % ((width, "text", "opt", "lines") + heads +
+                                                    ("/ rg", "/ grep")))
     for text, label, lines, b, r, g in rows:
-        print("%-14s %-3s %7d %7.1f ms %7.1f ms %7.1f ms %7.2f %7.2f" %
-              (text, label or "-", lines, b, r, g, b / r, b / g))
+        print("%-*s %-3s %7d %7.1f ms %7.1f ms %7.1f ms %7.2f %7.2f" %
+              (width, text, label or "-", lines, b, r, g, b / r, b / g))
     return 0
 
 

@@ -15,8 +15,31 @@
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 
-// The find text's greatest length, which is also its field's width.
+// The find text's greatest length, which is also its field's width; the
+// field ends in the same column whatever its label.
 static constexpr int16_t FIND_FIELD = 72;
+
+static int16_t find_field_width() {
+  return int16_t(FIND_FIELD - (find_field_col() - FIND_FIELD_COL));
+}
+
+// A pattern that does not compile: why, on the status row, until a key;
+// then the field again with the text, which that key edits.
+// The field's length as the editor leaves it: the text after any such
+// round (EDIT_CANCELLED: Esc with --esc-cancels).
+static int16_t ask_again_while_faulty(int16_t len) {
+  const int16_t len_before = find_len;
+  while (len > 0 && view_options.regex) {
+    find_len = len;  // the matcher is made of the text as it stands
+    const char* why = search_pattern_error();
+    if (why == nullptr) break;
+    draw_status_message(why);
+    len = edit_text_after_message(uint8_t(find_field_col()), status_row(), STATUS_ATTR, find_text,
+                                  find_field_width(), draw_find_label);
+  }
+  find_len = len_before;
+  return len;
+}
 
 // Whether the field has the status row (its label in front of it), or a
 // question (on a cleared row).
@@ -65,7 +88,11 @@ bool find_dialog(bool quick) {
   dialog_resized = find_dialog_resized;
   editing = true;
   draw_find_label();
-  const int16_t len = edit_text(FIND_FIELD_COL, status_row(), STATUS_ATTR, find_text, FIND_FIELD);
+  // A text longer than the field (from a search without --regex) is cut to it.
+  if (strlen(find_text) > size_t(find_field_width())) find_text[find_field_width()] = '\0';
+  int16_t len = edit_text(uint8_t(find_field_col()), status_row(), STATUS_ATTR, find_text,
+                          find_field_width());
+  len = ask_again_while_faulty(len);
   editing = false;
   bool asked = len != EDIT_CANCELLED;
   if (asked) find_len = len;
@@ -135,6 +162,14 @@ static void find_and_search(bool quick) {
   next_command();
 }
 
+// A pattern that does not compile (the regex option switched on under an
+// old text) searches nothing and says why.
+static bool pattern_faulty() {
+  if (search_pattern_error() == nullptr) return false;
+  draw_status_message(search_pattern_error());
+  return true;
+}
+
 void find_command() { find_and_search(false); }
 
 void quick_find_command() { find_and_search(true); }
@@ -142,7 +177,7 @@ void quick_find_command() { find_and_search(true); }
 void next_command() {
   if (code_list_step(1)) return;
   if (hit_walk_step(1)) return;
-  if (find_len <= 0) return;
+  if (find_len <= 0 || pattern_faulty()) return;
   search_next();
   show_search_result();
 }
@@ -150,7 +185,7 @@ void next_command() {
 void prev_command() {
   if (code_list_step(-1)) return;
   if (hit_walk_step(-1)) return;
-  if (find_len <= 0) return;
+  if (find_len <= 0 || pattern_faulty()) return;
   search_prev();
   show_search_result();
 }

@@ -23,10 +23,11 @@ static uint16_t wait_for_key() {
 
 static bool printable(uint16_t key) { return key >= 32 && key <= 254 && key != 127; }
 
-int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len) {
+// The field; 'pending' (not 0) is its first key, read before it was drawn.
+static int16_t edit_loop(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
+                         bool first_key, uint16_t pending) {
   int16_t len = int16_t(strlen(text));
   int16_t pos = len;
-  bool first_key = true;
   const int width = max_len < 0 ? 0 : max_len;
   char entry[SCR_PRINT_MAX];  // the text to give back when Esc cancels
   snprintf(entry, sizeof entry, "%s", text);
@@ -35,7 +36,8 @@ int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t ma
     snprintf(field, sizeof field, "%-*s", width, text);
     put_text(col, row, attr, field);
     place_cursor(col + pos, row);
-    const uint16_t key = wait_for_key();
+    const uint16_t key = pending != 0 ? pending : wait_for_key();
+    pending = 0;
     if (key == KEY_RESIZE) {
       // Not a key the user pressed: the first-key rule still holds after it.
       if (dialog_resized != nullptr) row = dialog_resized();
@@ -87,6 +89,22 @@ int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t ma
     }
     first_key = false;
   }
+}
+
+int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len) {
+  return edit_loop(col, row, attr, text, max_len, true, 0);
+}
+
+int16_t edit_text_after_message(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
+                                void (*before_field)()) {
+  uint16_t key = wait_for_key();
+  if (key == KEY_RESIZE) {
+    // The message is gone with the old screen; the field comes back at once.
+    if (dialog_resized != nullptr) row = dialog_resized();
+    key = 0;
+  }
+  if (before_field != nullptr) before_field();
+  return edit_loop(col, row, attr, text, max_len, false, key);
 }
 
 static constexpr int ANSWERS = 8;  // " ? (Y/n)"

@@ -16,5 +16,12 @@ constexpr int16_t EDIT_CANCELLED = -1;
 constexpr uint8_t ANSWER_CANCELLED = 2;
 
 int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len);
+// The field again after a message on its row (a pattern that does not
+// compile): the message stays until a key, before_field (if any) then
+// draws what goes with the field, and that key is the field's first, with
+// the first-key rule spent: a character is put into the old text, not in
+// its place.
+int16_t edit_text_after_message(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
+                                void (*before_field)());
 uint8_t ask_yes_no(uint8_t col, uint8_t row, uint8_t attr, const char* question,
                    uint8_t default_yes);

@@ -1,28 +1,43 @@
 // The scan of one viewer line with the search's matcher.
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "browser/search.h"
+#include "browser/view_options.h"
+#include "index/regex_match.h"
 #include "index/text_match.h"
 
 namespace {
 
 // The matcher of the find text as last prepared, made again when the text
-// or the options have changed since.
-LiteralMatcher prepared;
+// or the options have changed since. A pattern that does not compile
+// matches nothing, and says why.
+std::unique_ptr<Matcher> prepared;
+std::string prepared_error;
 char prepared_from[80];
 int16_t prepared_len = -1;
-uint8_t prepared_case = 2, prepared_word = 2;
+uint8_t prepared_case = 2, prepared_word = 2, prepared_regex = 2;
 
 const Matcher& current_matcher() {
   if (prepared_len != find_len || prepared_case != case_sensitive || prepared_word != whole_word ||
+      prepared_regex != view_options.regex ||
       memcmp(prepared_from, find_text, size_t(find_len)) != 0) {
-    prepared = LiteralMatcher(find_text, size_t(find_len), !case_sensitive, whole_word);
+    prepared_error.clear();
+    if (view_options.regex && find_len > 0)
+      prepared = make_regex_matcher(find_text, size_t(find_len), !case_sensitive, whole_word,
+                                    &prepared_error);
+    else
+      prepared = std::make_unique<LiteralMatcher>(find_text, size_t(find_len), !case_sensitive,
+                                                  whole_word);
+    if (prepared == nullptr) prepared = std::make_unique<LiteralMatcher>();
     memcpy(prepared_from, find_text, size_t(find_len));
     prepared_len = find_len;
     prepared_case = case_sensitive;
     prepared_word = whole_word;
+    prepared_regex = view_options.regex;
   }
-  return prepared;
+  return *prepared;
 }
 
 bool nothing_to_find() { return find_len <= 0 || size_t(find_len) >= sizeof find_text; }
@@ -35,6 +50,11 @@ LineMatch line_match(MatchSpan m) {
 }  // namespace
 
 const Matcher& search_matcher() { return current_matcher(); }
+
+const char* search_pattern_error() {
+  current_matcher();
+  return prepared_error.empty() ? nullptr : prepared_error.c_str();
+}
 
 int32_t find_in_line(const char* line, int32_t from) {
   return find_in_text(line, int32_t(strlen(line)), from).start;

@@ -36,6 +36,8 @@ void toggle_whole_files() {
 
 void toggle_messages() { view_options.messages = !view_options.messages; }
 
+void toggle_regex() { view_options.regex = !view_options.regex; }
+
 void say_option_state(const OptionRow& row) {
   const bool on = reading_option_on(row);
   const char* said = on ? row.said_on : row.said_off;

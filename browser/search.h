@@ -63,6 +63,9 @@ int32_t search_resume_col();
 // The matcher of the find text and options, as find_in_text uses it.
 class Matcher;
 const Matcher& search_matcher();
+// Why the find text, taken as a pattern (--regex), does not compile; null
+// when it does (or is no pattern). Such a text matches nothing.
+const char* search_pattern_error();
 
 // The clock the search asks for a key by (nanoseconds, CLOCK_MONOTONIC),
 // and how many threads read files ahead of it (-1: as suits the machine,

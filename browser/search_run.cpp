@@ -19,6 +19,7 @@
 #include "browser/screen_resize.h"
 #include "browser/search.h"
 #include "browser/status_bar.h"
+#include "index/text_match.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "screen/screen.h"
@@ -130,7 +131,12 @@ End search_files() {
   const int threads = search_threads >= 0 ? search_threads : read_ahead_default_threads();
   const std::unique_ptr<char[][13]> names(new char[size_t(count)][13]);
   for (int16_t j = 0; j < count; ++j) file_line_name(file_at(j), names[j]);
-  read_ahead_start(search_matcher(), viewer_kept_text(), names.get(), 0, count, threads);
+  // A matcher of lines (a pattern) is given the bytes of clean files line
+  // by line, so that the workers prove files with and without matches.
+  const Matcher& matcher = search_matcher();
+  const ByLinesMatcher by_lines(matcher);
+  read_ahead_start(matcher.finds_in_bytes() ? matcher : static_cast<const Matcher&>(by_lines),
+                   viewer_kept_text(), names.get(), 0, count, threads);
   int16_t last_tried = -1;
   bool viewer_is_last_tried = false;
   End end = End::COLLECTION;

@@ -8,6 +8,7 @@
 
 #include "browser/layout.h"
 #include "browser/screen_clip.h"
+#include "browser/view_options.h"
 
 namespace {
 
@@ -70,7 +71,15 @@ bool status_message_shown() { return message_shown; }
 
 void draw_quit_hint() { draw_status_message(QUIT_HINT); }
 
-void draw_find_label() { put_text(STATUS_TEXT_COL, status_row(), STATUS_ATTR, FIND_LABEL); }
+constexpr char REGEX_LABEL[] = "Regex: ";
+static_assert(STATUS_TEXT_COL + sizeof REGEX_LABEL - 1 == REGEX_FIELD_COL);
+
+int find_field_col() { return view_options.regex ? REGEX_FIELD_COL : FIND_FIELD_COL; }
+
+void draw_find_label() {
+  put_text(STATUS_TEXT_COL, status_row(), STATUS_ATTR,
+           view_options.regex ? REGEX_LABEL : FIND_LABEL);
+}
 
 void draw_search_row(const char* name) {
   clear_status_row();

@@ -13,6 +13,10 @@ constexpr uint8_t STATUS_ATTR = 0x70;
 constexpr int STATUS_TEXT_COL = 2;
 // Where the find prompt's field begins, after its label.
 constexpr int FIND_FIELD_COL = 8;
+// ... and after "Regex: ", the label of a find text that is a pattern.
+constexpr int REGEX_FIELD_COL = 9;
+// The field's column for the find text as it is taken now (--regex or not).
+int find_field_col();
 
 // The row the status row is on: the screen's last.
 uint8_t status_row();
@@ -30,8 +34,9 @@ bool status_message_shown();
 // lists; any key with no meaning under --hints).
 void draw_quit_hint();
 
-// The find prompt's label at STATUS_TEXT_COL; the row is not cleared, the
-// field drawn from FIND_FIELD_COL covers the rest of it.
+// The find prompt's label at STATUS_TEXT_COL ("Find: ", or "Regex: " with
+// --regex); the row is not cleared, the field drawn from find_field_col()
+// covers the rest of it.
 void draw_find_label();
 
 // The running search's row: cleared, "Searching...", the hint that Esc

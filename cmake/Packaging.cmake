@@ -82,7 +82,9 @@ function(brevadok_library_package out soname library)
   set(${out} ${package} PARENT_SCOPE)
 endfunction()
 
-# The libraries the program links are found by dpkg-shlibdeps. The archive
+# The libraries the program links are found by dpkg-shlibdeps: RE2 (the
+# regular expression matcher, linked into index/) is one, a Depends, since
+# the program does not start without it. The archive
 # libraries (libzip, liblhasa, libarchive) are loaded with dlopen when the
 # first archive that needs one is opened, so no tool can see them: they are
 # named here. Recommends, not Depends: collections in a directory never need

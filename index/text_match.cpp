@@ -178,3 +178,46 @@ bool match_required_in(const MatchRequired& r, const uint8_t* s, size_t len, siz
   }
   return false;
 }
+
+MatchSpan ByLinesMatcher::find(const uint8_t* s, size_t len, size_t from, size_t to) const {
+  if (to > len + 1) to = len + 1;
+  const MatchRequired r = line_.required();
+  while (from < to && from <= len) {
+    if (r.known) {
+      // The next place of a literal every match holds: the lines before
+      // its own hold no match.
+      size_t next = SIZE_MAX;
+      for (size_t i = 0; i < r.count; ++i) {
+        if (match_text_length(r.any_of[i]) == 0) next = from;
+        if (match_text_holds_line_end(r.any_of[i])) continue;
+        const size_t p = match_find(r.any_of[i], s, len, from, next == SIZE_MAX ? len : next);
+        if (p < next) next = p;
+      }
+      if (next == SIZE_MAX) return {};
+      const void* feed = next > from ? memrchr(s + from, '\n', next - from) : nullptr;
+      if (feed != nullptr) from = size_t(static_cast<const uint8_t*>(feed) - s) + 1;
+      if (from >= to) return {};
+    }
+    // The matcher's own way past lines that cannot hold a match.
+    const size_t next = line_.lines_from(s, len, from);
+    if (next == SIZE_MAX) return {};
+    if (next > from) {
+      const void* feed = memrchr(s + from, '\n', next - from);
+      if (feed != nullptr) from = size_t(static_cast<const uint8_t*>(feed) - s) + 1;
+      if (from >= to) return {};
+    }
+    const void* before = from > 0 ? memrchr(s, '\n', from) : nullptr;
+    const size_t start =
+        before != nullptr ? size_t(static_cast<const uint8_t*>(before) - s) + 1 : 0;
+    const void* feed = memchr(s + from, '\n', len - from);
+    const size_t stop = feed != nullptr ? size_t(static_cast<const uint8_t*>(feed) - s) : len;
+    // In a clean file's bytes every CR is part of a CR LF (the one before
+    // the range's end too, whose line feed lies past it).
+    const size_t end = stop > start && s[stop - 1] == '\r' ? stop - 1 : stop;
+    const MatchSpan m = line_.find(s + start, end - start, from - start, to - start);
+    if (m.found()) return {start + m.start, start + m.end};
+    if (feed == nullptr) return {};
+    from = stop + 1;
+  }
+  return {};
+}

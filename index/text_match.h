@@ -114,6 +114,14 @@ class Matcher {
   // and the byte after it are there.
   virtual size_t longest_match() const = 0;
 
+  // For a matcher that finds only in lines, given the bytes of several
+  // (ByLinesMatcher): a place at or after 'from' such that no line before
+  // the one it stands in holds a match beginning at 'from' or later;
+  // SIZE_MAX if none does. 'from' itself, when nothing faster is known.
+  virtual size_t lines_from(const uint8_t* /*s*/, size_t /*len*/, size_t from) const {
+    return from;
+  }
+
   // The last match that begins before index 'before', of the matches that
   // follow one another from the first by next_from; the whole walk reads the
   // text once.
@@ -137,4 +145,24 @@ class LiteralMatcher final : public Matcher {
  private:
   MatchText text_;
   MatchText loose_;  // the same without whole-word bounds: what every match contains
+};
+
+// A matcher that finds only in lines (finds_in_bytes false), made to find
+// in a clean file's bytes (never in stored lines): each line matched on its
+// own, without its line feed and the CR before it, as its stored line is; the lines without one
+// of the literals every match holds are passed over unmatched. The
+// matcher it is given must outlive it.
+class ByLinesMatcher final : public Matcher {
+ public:
+  explicit ByLinesMatcher(const Matcher& line) : line_(line) {}
+
+  MatchSpan find(const uint8_t* s, size_t len, size_t from, size_t to) const override;
+  size_t next_from(MatchSpan m) const override { return line_.next_from(m); }
+  MatchRequired required() const override { return line_.required(); }
+  bool finds_in_bytes() const override { return true; }
+  // A match is known only once the whole file is there.
+  size_t longest_match() const override { return SIZE_MAX / 4; }
+
+ private:
+  const Matcher& line_;
 };

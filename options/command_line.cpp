@@ -175,6 +175,10 @@ bool set_flag(const OptionRow& row, const char* value, TextArgs* a) {
     case FIELD_NAMES_ONLY: a->names_only = true; return true;
     case FIELD_NO_MESSAGES: a->no_messages = true; return true;
     case FIELD_RAW: a->raw = true; return true;
+    case FIELD_EXTENDED: a->regex = true; return true;
+    case FIELD_FIXED: a->regex = false; return true;
+    case FIELD_INVERT: a->invert = true; return true;
+    case FIELD_ONLY_MATCHING: a->only_matching = true; return true;
     case FIELD_COLOR:
       for (const ColorWord& w : color_words) {
         if (strcmp(value, w.word) != 0) continue;
@@ -200,12 +204,53 @@ const char* operand_needed(TextCommandKind kind) {
   }
 }
 
+// A flag with a value of its own (-e PATTERN, -A N), the value the next
+// argument or joined to the name (-A2): the arguments it takes (0: arg is
+// none), the value in *value.
+int valued_flag(int argc, const char* const* argv, int i, const OptionRow** row,
+                const char** value) {
+  const char* arg = argv[i];
+  if (arg[0] != '-' || arg[1] == '\0' || arg[1] == '-') return 0;
+  const char name[3] = {'-', arg[1], '\0'};
+  const OptionRow* r = named_row(name);
+  if (r == nullptr || r->kind != OPTION_FLAG || r->value != VALUE_REQUIRED) return 0;
+  *row = r;
+  if (arg[2] != '\0') {
+    *value = arg + 2;
+    return 1;
+  }
+  *value = i + 1 < argc ? argv[i + 1] : nullptr;
+  return 2;
+}
+
+// Sets a valued flag's field; the mistake in *why.
+bool set_valued(const OptionRow& row, const char* value, TextArgs* a, std::string* why) {
+  if (value == nullptr) {
+    *why = std::string(row.name) + " needs " + row.value_name;
+    return false;
+  }
+  if (row.field == FIELD_PATTERN) {
+    a->patterns.push_back(value);
+    return true;
+  }
+  char* end = nullptr;
+  const long n = strtol(value, &end, 10);
+  if (*value < '0' || *value > '9' || *end != '\0' || n > 1000000) {
+    *why = std::string(row.name) + " wants a number of lines, not " + value;
+    return false;
+  }
+  if (row.field != FIELD_BEFORE) a->after = int(n);
+  if (row.field != FIELD_AFTER) a->before = int(n);
+  return true;
+}
+
 // The text command among argv[start..] (before a "--"), its options and
 // operands.
 void parse_text_command(int argc, const char* const* argv, int start, const OptionRow& command,
                         CommandLine* line) {
   TextArgs& a = line->text;
   a.kind = kind_of(command);
+  bool mode_given = false;  // -E or -F
   std::vector<const char*> operands;
   bool options_end = false;
   std::vector<const OptionRow*> rows;
@@ -225,9 +270,20 @@ void parse_text_command(int argc, const char* const* argv, int start, const Opti
     if (t == Taken::YES) continue;
     if (t == Taken::BAD) return;
     const char* value = nullptr;
+    const OptionRow* valued = nullptr;
+    const int taken = valued_flag(argc, argv, i, &valued, &value);
+    if (taken > 0 && (valued->commands & command.commands) != 0) {
+      if (!set_valued(*valued, value, &a, &line->error)) {
+        line->form = FORM_ERROR;
+        return;
+      }
+      i += taken - 1;
+      continue;
+    }
     const uint16_t owners = flag_rows(arg, &rows, &value);
     if ((owners & command.commands) != 0) {
       for (const OptionRow* r : rows) {
+        if (r->field == FIELD_EXTENDED || r->field == FIELD_FIXED) mode_given = true;
         if (set_flag(*r, value, &a)) continue;
         line->error = std::string("unknown option ") + arg + " (" + r->value_name +
                       ": never, always or auto)";
@@ -251,19 +307,25 @@ void parse_text_command(int argc, const char* const* argv, int start, const Opti
     }
     return;
   }
+  // Without -E or -F the patterns are as the browser's find text: --regex.
+  if (!mode_given)
+    for (const ReadingSetting& r : line->reading)
+      if (r.row->field == FIELD_REGEX) a.regex = r.on;
   const size_t n = operands.size();
+  // With -e the patterns are given: every operand is the collection.
+  const size_t no_text = a.kind == TEXT_GREP && !a.patterns.empty() ? 1 : 0;
   line->form = FORM_ERROR;
-  if (n < command.min_operands) {
+  if (n + no_text < command.min_operands) {
     line->error = std::string(command.name) + operand_needed(a.kind);
     return;
   }
-  if (n > command.max_operands) {
+  if (n + no_text > command.max_operands) {
     line->error = std::string("too many arguments for ") + command.name;
     return;
   }
   line->form = FORM_TEXT;
   size_t next = 0;
-  if (command.min_operands == 1) a.operand = operands[next++];
+  if (command.min_operands == 1 && no_text == 0) a.operand = operands[next++];
   if (next < n) {
     a.collection = operands[next];
     a.collection_named = true;

@@ -42,7 +42,14 @@ struct TextArgs {
   // be read (in full), as grep's -s; the exit status still tells.
   bool no_messages = false;
   ColorWhen color = COLOR_NEVER;
-  bool raw = false;                        // --cat --raw
+  bool raw = false;                   // --cat --raw
+  std::vector<std::string> patterns;  // --grep -e PATTERN, each in order (then no TEXT)
+  // --grep -E (regular expressions) or -F (literals), the last of them;
+  // without either, --regex (a reading option) decides.
+  bool regex = false;
+  bool invert = false;                     // --grep -v: the lines without a match
+  bool only_matching = false;              // --grep -o: the matched parts alone
+  int before = 0, after = 0;               // --grep -B N, -A N (-C N: both)
   std::string operand;                     // --grep's TEXT, --cat's NAME, --def's NAME...
   std::string collection = DEFAULT_INDEX;  // COLL (--make-index: TREE)
   bool collection_named = false;           // COLL was given

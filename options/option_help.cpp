@@ -13,6 +13,7 @@ namespace {
 std::string shown_name(const OptionRow& r) {
   std::string s = r.name;
   if (r.value == VALUE_OPTIONAL) s += std::string("[=") + r.value_name + "]";
+  if (r.value == VALUE_REQUIRED) s += std::string(" ") + r.value_name;
   return s;
 }
 

@@ -32,6 +32,7 @@ enum OptionField : uint8_t {
   FIELD_QUICK_FIND,
   FIELD_MESSAGES,
   FIELD_FOLLOW,
+  FIELD_REGEX,
   FIELD_GREP,
   FIELD_CAT,
   FIELD_LIST,
@@ -52,6 +53,14 @@ enum OptionField : uint8_t {
   FIELD_NO_MESSAGES,
   FIELD_COLOR,
   FIELD_RAW,
+  FIELD_EXTENDED,
+  FIELD_FIXED,
+  FIELD_PATTERN,
+  FIELD_INVERT,
+  FIELD_ONLY_MATCHING,
+  FIELD_AFTER,
+  FIELD_BEFORE,
+  FIELD_CONTEXT,
   FIELD_MOUSE,
   FIELD_ESC_CANCELS,
   FIELD_HINTS,
@@ -87,7 +96,9 @@ enum OptionField : uint8_t {
   RUN_CLOSE,
 };
 
-enum OptionValue : uint8_t { VALUE_NONE, VALUE_OPTIONAL };
+// VALUE_REQUIRED: a one-letter flag's value, the next argument or joined
+// to it (-A 2, -A2), as grep takes them.
+enum OptionValue : uint8_t { VALUE_NONE, VALUE_OPTIONAL, VALUE_REQUIRED };
 
 // The text commands an option of them belongs to (OptionRow::commands).
 constexpr uint16_t FOR_GREP = 1, FOR_CAT = 2, FOR_LIST = 4, FOR_CHECK = 8, FOR_DEF = 16,

@@ -12,6 +12,7 @@
 
 #include "collection/byte_source.h"
 #include "collection/source_lookup.h"
+#include "index/regex_match.h"
 #include "index/text_match.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
@@ -141,15 +142,30 @@ void tell_unopened(const GrepQuery& query, int16_t k, const char* name, void* co
 
 long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, void* context) {
   const int16_t files = window_table[WIN_FILES].count;
-  if (files == 0 || query.text.empty() || query.text.size() > GREP_MAX_TEXT) return 0;
+  if (files == 0) return 0;
+  if (query.patterns.empty() && (query.text.empty() || query.text.size() > GREP_MAX_TEXT)) return 0;
   const std::unique_ptr<Matcher> matcher = grep_matcher(query);
+  if (matcher == nullptr) return 0;
   const std::unique_ptr<char[][13]> names(new char[size_t(files)][13]);
   for (int16_t k = 0; k < files; ++k) file_line_name(k, names[k]);
   const KeptText kept = viewer_kept_text();
   const int threads = query.threads >= 0 ? query.threads : read_ahead_default_threads();
-  const GrepWork on_worker{matcher.get(), &kept, found, context};
+  // A matcher of lines (a pattern) is given the bytes of clean files line
+  // by line, so that the workers find its hits too.
+  const ByLinesMatcher by_lines(*matcher);
+  const Matcher& in_bytes =
+      matcher->finds_in_bytes() ? *matcher : static_cast<const Matcher&>(by_lines);
+  const GrepWork on_worker{&in_bytes, &kept, found, context};
   const AheadWork work{grep_on_worker, release_made, &on_worker};
-  read_ahead_start(*matcher, kept, names.get(), 0, files, threads, true, &work);
+  // Every file read: the read-ahead is given a pattern that every line
+  // matches, and so proves no file free of matches. The lines without a
+  // match are told on this thread: no hit is made on the workers.
+  std::string no_error;
+  const std::unique_ptr<Matcher> every =
+      query.every.every_file ? make_regex_matcher("", 0, false, false, &no_error) : nullptr;
+  const GrepFound other = query.every.other;
+  read_ahead_start(every != nullptr ? *every : in_bytes, kept, names.get(), 0, files, threads, true,
+                   other == nullptr ? &work : nullptr);
 
   long lines = 0;
   const Window& viewer = window_table[WIN_VIEWER];
@@ -180,24 +196,43 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
     long hits = 0;
     for (int32_t i = 0; i < viewer.count; ++i) {
       const char* line = viewer.lines[i];
-      if ((absent && !is_viewer_marker(line)) || !viewer_line_matched(line)) continue;
+      // The damaged member's marker is no line of the file.
+      if (!viewer_line_matched(line)) continue;
       const size_t len = size_t(viewer_line_length(i));  // a NUL may be text (whole files)
       const auto* s = reinterpret_cast<const uint8_t*>(line);
-      if (!matcher->find(s, len, 0, len + 1).found()) continue;
+      const GrepHit hit{k, i, viewer_file_line(i), line, len};
+      if ((absent && !is_viewer_marker(line)) || !matcher->find(s, len, 0, len + 1).found()) {
+        if (other != nullptr && other(context, hit, &out) != GREP_ON) break;
+        continue;
+      }
       ++hits;
-      if (found(context, {k, i, viewer_file_line(i), line, len}, &out) != GREP_ON) break;
+      if (found(context, hit, &out) != GREP_ON) break;
     }
     lines += hits;
     if (query.unread != nullptr && viewer_damaged()) query.unread(context, k, DAMAGED_MEMBER_TEXT);
-    stop = hits > 0 && !done(context, k, &out);
+    stop = (hits > 0 || other != nullptr) && !done(context, k, &out);
   }
   read_ahead_stop();
   return lines;
 }
 
-std::unique_ptr<Matcher> grep_matcher(const GrepQuery& query) {
-  return std::make_unique<LiteralMatcher>(query.text.data(), query.text.size(), query.ignore_case,
-                                          query.whole_word);
+std::unique_ptr<Matcher> grep_matcher(const GrepQuery& query, std::string* error) {
+  std::vector<std::string> patterns = query.patterns;
+  if (patterns.empty()) patterns.push_back(query.text);
+  // One literal the literal matcher holds is its; more of them, a longer
+  // one or an empty one (which every line holds, as grep has it) are a
+  // pattern of their bytes.
+  if (!query.regex && patterns.size() == 1 && !patterns[0].empty() &&
+      patterns[0].size() <= sizeof MatchText::text)
+    return std::make_unique<LiteralMatcher>(patterns[0].data(), patterns[0].size(),
+                                            query.ignore_case, query.whole_word);
+  if (!query.regex)
+    for (std::string& p : patterns) p = regex_quote(p.data(), p.size());
+  std::string why;
+  std::unique_ptr<Matcher> m =
+      make_regex_matcher(patterns, query.ignore_case, query.whole_word, &why);
+  if (m == nullptr && error != nullptr) *error = why;
+  return m;
 }
 
 void grep_match_spans(const Matcher& m, const char* line, size_t length,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "index/text_match.h"
 
@@ -16,18 +17,6 @@ constexpr size_t GREP_MAX_TEXT = 72;
 // member found damaged (its lines up to the damage were searched) or one
 // that cannot be read at all, with why in words.
 using GrepUnread = void (*)(void* context, int16_t file_line, const std::string& why);
-
-struct GrepQuery {
-  std::string text;  // bytes of code page 437, 1 to GREP_MAX_TEXT of them
-  bool ignore_case = false;
-  bool whole_word = false;
-  int threads = -1;             // workers that read ahead; -1: as the search chooses
-  GrepUnread unread = nullptr;  // given the context of grep_collection; null: not told
-  // Called on the calling thread after each file and, while it waits for
-  // the next, about once a millisecond; false stops the search there (a
-  // browser's key poll). Null: never.
-  bool (*poll)(void* context) = nullptr;
-};
 
 // A stored line of a file (the truncated marker included) that holds a
 // match.
@@ -58,6 +47,33 @@ using GrepFound = GrepNext (*)(const void* context, const GrepHit& hit, GrepFile
 // with what they made: false stops the search.
 using GrepDone = bool (*)(void* context, int16_t file_line, GrepFileOut* out);
 
+// What -v and the context lines need besides: each stored line of the
+// files read that holds no match, told in its place among the hits, on the
+// calling thread (null: not told; with it every file is matched there),
+// and every file read, not only those that may hold a match. A file then
+// goes to done also without a hit.
+struct GrepEveryLine {
+  GrepFound other = nullptr;
+  bool every_file = false;
+};
+
+struct GrepQuery {
+  std::string text;  // bytes of code page 437, 1 to GREP_MAX_TEXT of them
+  // Or the patterns of -e (any of them matches), as bytes of code page 437,
+  // of any length; text is then not used.
+  std::vector<std::string> patterns;
+  bool regex = false;  // -E: the patterns are regular expressions; else literals
+  bool ignore_case = false;
+  bool whole_word = false;
+  int threads = -1;             // workers that read ahead; -1: as the search chooses
+  GrepUnread unread = nullptr;  // given the context of grep_collection; null: not told
+  GrepEveryLine every;
+  // Called on the calling thread after each file and, while it waits for
+  // the next, about once a millisecond; false stops the search there (a
+  // browser's key poll). Null: never.
+  bool (*poll)(void* context) = nullptr;
+};
+
 // Runs the search over the files of the loaded index, every Files line in
 // order (a file that cannot be opened is passed over, told to
 // query.unread when it is there but unreadable). A clean file read
@@ -67,8 +83,9 @@ using GrepDone = bool (*)(void* context, int16_t file_line, GrepFileOut* out);
 // lines is matched. Returns the number of lines found.
 long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, void* context);
 
-// The matcher of the query's text and options.
-std::unique_ptr<Matcher> grep_matcher(const GrepQuery& query);
+// The matcher of the query's text and options; null, with why in *error,
+// for a pattern that does not compile.
+std::unique_ptr<Matcher> grep_matcher(const GrepQuery& query, std::string* error = nullptr);
 
 // The matches in a line, each as the find and next commands go from one to
 // the next (for a literal, overlapping ones too).

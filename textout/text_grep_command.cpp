@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "index/viewer_loader.h"
+#include "textout/grep_context.h"
 #include "textout/text_args.h"
 #include "textout/text_collection.h"
 #include "textout/text_commands_run.h"
@@ -28,12 +29,15 @@ constexpr const char* COLOR_MATCH = "\033[01;31m";
 constexpr const char* COLOR_END = "\033[m";
 
 // What the output depends on; read by every worker at once, changed by
-// none but the search's own thread (unread).
+// none but the search's own thread (unread, selected, and the context,
+// which is used only where every line is told on that thread).
 struct GrepOut {
-  const TextArgs* args;
-  const Matcher* matcher;  // --color: the matches' spans
-  bool color;
-  bool unread = false;  // a file could not be read in full
+  const TextArgs* args = nullptr;
+  const Matcher* matcher = nullptr;  // --color and -o: the matches' spans
+  bool color = false;
+  bool unread = false;             // a file could not be read in full
+  GrepContext* context = nullptr;  // -v, -A, -B, -C: which lines go out
+  long selected = 0;               // file lines selected (that match; that do not, with -v)
 };
 
 void add(std::string* to, const char* bytes) { to->append(bytes); }
@@ -47,9 +51,11 @@ void add_name(const GrepOut& g, int16_t file_line, std::string* to) {
   if (g.color) add(to, COLOR_END);
 }
 
-void add_separator(const GrepOut& g, std::string* to) {
+// ':' after the name and the number of a selected line, '-' of a line of
+// context.
+void add_separator(const GrepOut& g, std::string* to, char sep = ':') {
   if (g.color) add(to, COLOR_SEP);
-  to->push_back(':');
+  to->push_back(sep);
   if (g.color) add(to, COLOR_END);
 }
 
@@ -85,8 +91,72 @@ void add_colored_line(const GrepOut& g, const char* text, size_t len, std::strin
   }
 }
 
-GrepNext found(const void* context, const GrepHit& hit, GrepFileOut* out) {
+// -o: each match of the line that takes a character, on a line of its own
+// after the line's head, each looked for from the end of the one before.
+void add_only_matches(const GrepOut& g, const GrepLine& l, const std::string& head,
+                      std::string* to) {
+  const auto* s = reinterpret_cast<const uint8_t*>(l.text);
+  for (size_t from = 0; from <= l.length;) {
+    const MatchSpan m = g.matcher->find(s, l.length, from, l.length + 1);
+    if (!m.found()) return;
+    if (m.end > m.start) {
+      *to += head;
+      if (g.color) add(to, COLOR_MATCH);
+      out_form_append(to, l.text + m.start, m.end - m.start);
+      if (g.color) add(to, COLOR_END);
+      to->push_back('\n');
+    }
+    from = m.end > m.start ? m.end : m.start + 1;
+  }
+}
+
+// A line that goes out: NAME:LINE:text (NAME-LINE-text for a line of
+// context), "--" between groups; with -o the matches of a selected line.
+void write_line(const void* context, const GrepLine& l, GrepLineKind kind, void* target) {
   const GrepOut& g = *static_cast<const GrepOut*>(context);
+  GrepFileOut* out = static_cast<GrepFileOut*>(target);
+  if (kind == GREP_SEPARATOR) {
+    if (g.color) add(&out->text, COLOR_SEP);
+    add(&out->text, "--");
+    if (g.color) add(&out->text, COLOR_END);
+    out->text.push_back('\n');
+    return;
+  }
+  // Only the matches of the selected lines: none of a line without one.
+  if (g.args->only_matching && (kind != GREP_SELECTED || g.args->invert)) return;
+  const char sep = kind == GREP_SELECTED ? ':' : '-';
+  // What every selected line of the file begins with, made once a file.
+  std::string line_head;
+  std::string& head = sep == ':' ? out->head : line_head;
+  if (head.empty()) {
+    add_name(g, l.file_line, &head);
+    add_separator(g, &head, sep);
+  }
+  const size_t at = out->text.size();
+  out->text += head;
+  add_number(g, long(l.line) + 1, &out->text);
+  add_separator(g, &out->text, sep);
+  if (g.args->only_matching) {
+    const std::string numbered = out->text.substr(at);
+    out->text.resize(at);
+    add_only_matches(g, l, numbered, &out->text);
+    return;
+  }
+  if (g.color)
+    add_colored_line(g, l.text, l.length, &out->text);
+  else
+    out_form_append(&out->text, l.text, l.length);
+  out->text.push_back('\n');
+}
+
+// A stored line of a file read, with a match or without: whether it is
+// selected, and what of it goes out.
+GrepNext take_line(const GrepOut& g, const GrepHit& hit, GrepFileOut* out, bool matched) {
+  const GrepLine l{hit.file_line, hit.piece, hit.line, hit.text, hit.length};
+  if (matched == g.args->invert) {
+    if (g.context != nullptr) g.context->line(l, false, out);
+    return GREP_ON;
+  }
   // -c: the lines of the file, a line stored in pieces once.
   if (out->last_line != hit.line) ++out->lines;
   out->last_line = hit.line;
@@ -96,31 +166,31 @@ GrepNext found(const void* context, const GrepHit& hit, GrepFileOut* out) {
     return GREP_NEXT_FILE;
   }
   if (g.args->count) return GREP_ON;
-  // What every line of the file begins with, made once a file.
-  if (out->head.empty()) {
-    add_name(g, hit.file_line, &out->head);
-    add_separator(g, &out->head);
-  }
-  out->text += out->head;
-  add_number(g, long(hit.line) + 1, &out->text);
-  add_separator(g, &out->text);
-  if (g.color)
-    add_colored_line(g, hit.text, hit.length, &out->text);
+  if (g.context != nullptr)
+    g.context->line(l, true, out);
   else
-    out_form_append(&out->text, hit.text, hit.length);
-  out->text.push_back('\n');
+    write_line(&g, l, GREP_SELECTED, out);
   return GREP_ON;
+}
+
+GrepNext found(const void* context, const GrepHit& hit, GrepFileOut* out) {
+  return take_line(*static_cast<const GrepOut*>(context), hit, out, true);
+}
+
+GrepNext not_found(const void* context, const GrepHit& hit, GrepFileOut* out) {
+  return take_line(*static_cast<const GrepOut*>(context), hit, out, false);
 }
 
 // A file's output in index order; after a write error nothing more is
 // searched for: its message has been given, and the command ends with
 // status 2.
 bool done(void* context, int16_t file_line, GrepFileOut* out) {
-  const GrepOut& g = *static_cast<const GrepOut*>(context);
-  if (g.args->count && !g.args->names_only) {
+  GrepOut& g = *static_cast<GrepOut*>(context);
+  g.selected += out->lines;
+  if (g.args->count && !g.args->names_only && out->lines > 0) {
     add_name(g, file_line, &out->text);
     add_separator(g, &out->text);
-    const GrepOut uncoloured{g.args, g.matcher, false, false};  // as grep writes a count
+    GrepOut uncoloured;  // as grep writes a count
     add_number(uncoloured, out->lines, &out->text);
     out->text.push_back('\n');
   }
@@ -145,28 +215,58 @@ bool color_wanted(ColorWhen when) {
 
 }  // namespace
 
-int run_grep(const TextArgs& args) {
+// The patterns as code page 437 bytes, as the find command takes them.
+bool typed_patterns(const TextArgs& args, GrepQuery* query) {
   const bool utf8 = locale_is_utf8();
+  if (args.patterns.empty()) return typed_to_cp437(args.operand, &query->text, utf8);
+  for (const std::string& p : args.patterns) {
+    query->patterns.emplace_back();
+    if (!typed_to_cp437(p, &query->patterns.back(), utf8)) return false;
+  }
+  return true;
+}
+
+int run_grep(const TextArgs& args) {
   GrepQuery query;
   query.ignore_case = args.ignore_case;
   query.whole_word = args.whole_word;
-  if (!typed_to_cp437(args.operand, &query.text, utf8)) {
+  query.regex = args.regex;
+  if (!typed_patterns(args, &query)) {
     fprintf(stderr, "brevadok: --grep: the text has a character that code page 437 lacks\n");
     return TEXT_EXIT_TROUBLE;
   }
-  if (query.text.empty() || query.text.size() > GREP_MAX_TEXT) {
+  // One literal TEXT is the find command's text; -e and -E take any.
+  if (query.patterns.empty() && !query.regex &&
+      (query.text.empty() || query.text.size() > GREP_MAX_TEXT)) {
     fprintf(stderr,
             "brevadok: --grep: the text must have 1 to %zu characters, as the find "
-            "command takes\n",
+            "command takes (longer ones with -e)\n",
             GREP_MAX_TEXT);
+    return TEXT_EXIT_TROUBLE;
+  }
+  if (query.patterns.empty() && query.regex) query.patterns.push_back(query.text);
+  std::string why;
+  const std::unique_ptr<Matcher> matcher = grep_matcher(query, &why);
+  if (matcher == nullptr) {
+    fprintf(stderr, "brevadok: --grep: %s\n", err_form(why).c_str());
     return TEXT_EXIT_TROUBLE;
   }
   load_text_collection(args.collection);
   out_begin(stream_form(STDOUT_FILENO));
   query.unread = unread;
-  const std::unique_ptr<Matcher> matcher = grep_matcher(query);
-  GrepOut g{&args, matcher.get(), color_wanted(args.color)};
-  const long lines = grep_collection(query, found, done, &g);
+  GrepOut g;
+  g.args = &args;
+  g.matcher = matcher.get();
+  g.color = color_wanted(args.color);
+  // The lines without a match matter to -v and to the lines of context.
+  const bool tallies = args.names_only || args.count;
+  GrepContext context(tallies ? 0 : args.before, tallies ? 0 : args.after, write_line, &g);
+  if (args.invert || (!tallies && (args.before > 0 || args.after > 0))) {
+    query.every.other = not_found;
+    g.context = &context;
+  }
+  query.every.every_file = args.invert;
+  grep_collection(query, found, done, &g);
   if (!out_flush() || g.unread) return TEXT_EXIT_TROUBLE;
-  return lines > 0 ? 0 : 1;
+  return g.selected > 0 ? 0 : 1;
 }

@@ -39,6 +39,24 @@ def main(binary):
         s.keys("F10")
         assert s.wait_exit() == 0
 
+    # --regex from BREVADOK: the field says Regex:, a pattern finds the
+    # line, a pattern that does not compile says why and comes back.
+    with tmuxlib.Session(binary, 80, 25, fixture=write_collection,
+                         env={"BREVADOK": "--regex"}) as s:
+        s.wait_text("Reading")
+        s.keys("f")
+        s.wait_text("Regex:")
+        s.text("(mov")
+        s.keys("Enter")
+        s.wait_text("bad pattern: missing )")
+        s.text(")\\s+ax,[0-9]")
+        screen = s.wait_text("Regex: (mov)\\s+ax,[0-9]")
+        s.keys("Enter", "Enter", "Enter")
+        screen = s.wait_text("start:")
+        assert "TABS.ASM" in screen.split("\n")[0], screen
+        s.keys("F10")
+        assert s.wait_exit() == 0
+
     # The command line after BREVADOK wins; --whole-files finds line 7011.
     with tmuxlib.Session(binary, 80, 25, fixture=write_collection,
                          env={"BREVADOK": "--tabs=4 --line-numbers"},
@@ -75,7 +93,7 @@ def main(binary):
             ({}, ["--frob", "KORVELTA.NDX"], "brevadok: unknown option --frob"),
             ({"BREVADOK": "--tabs=0"}, [], "brevadok: option --tabs=0 (in BREVADOK) wants a tab width"),
     ]:
-        # Rows enough for the message above the whole usage text.
+        # Tall enough for the message, the forms and the options after it.
         with tmuxlib.Session(binary, 80, 40, fixture=write_collection, env=env, args=args) as s:
             assert s.wait_exit() == 255
             assert message in s.screen(), s.screen()

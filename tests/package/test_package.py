@@ -151,6 +151,9 @@ def check_fields(deb, version, recommends):
     # Found by dpkg-shlibdeps: the C library and the terminfo library at least.
     if "libc6" not in depends or not {"libtinfo6", "libncursesw6"} & set(depends):
         fail("Depends lacks the C or the terminfo library: %r" % fields.get("Depends"))
+    # The regular expression matcher's library, linked too.
+    if not any(d.startswith("libre2-") for d in depends):
+        fail("Depends lacks RE2's library: %r" % fields.get("Depends"))
     if fields.get("Recommends") != recommends:
         fail("Recommends %r, expected %r" % (fields.get("Recommends"), recommends))
 

@@ -9,6 +9,7 @@
 
 #include "browser/layout.h"
 #include "browser/search.h"
+#include "browser/view_options.h"
 #include "collection/byte_source.h"
 #include "index/index_loader.h"
 #include "index/reading_rules.h"
@@ -30,6 +31,7 @@ std::vector<GrepDiffHit> plain_chain(const GrepDiffQuery& q) {
   find_len = int16_t(strlen(find_text));
   case_sensitive = !q.ignore_case;
   whole_word = q.whole_word;
+  view_options.regex = q.regex;
   current_window = WIN_FILES;
   search_file = -1;
   std::vector<Hit> hits;
@@ -109,6 +111,8 @@ std::string grep_differential(const std::vector<std::string>& files_lines,
       g.text = q.text;
       g.ignore_case = q.ignore_case;
       g.whole_word = q.whole_word;
+      g.regex = q.regex;
+      if (q.regex) g.patterns = {q.text};
       g.threads = threads;
       std::vector<Hit> grep;
       release_viewer_lines();
@@ -129,6 +133,7 @@ std::string grep_differential(const std::vector<std::string>& files_lines,
     release_viewer_lines();
     reset_viewer_state();
     reset_search_state();
+    view_options.regex = 0;
   }
   release_index();
   whole_files = saved_whole;

@@ -12,6 +12,7 @@ struct GrepDiffQuery {
   std::string text;
   bool ignore_case = false;
   bool whole_word = false;
+  bool regex = false;  // text is a pattern (--regex, --grep -E)
 };
 
 // A line the search stands on: the Files line, the viewer's line (the

@@ -6,9 +6,11 @@
 
 #include "browser/search.h"
 #include "browser/status_bar.h"
+#include "browser/view_options.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "screen/screen.h"
+#include "tests/support/plain_regex.h"
 
 namespace {
 
@@ -29,6 +31,20 @@ bool match_at(const unsigned char* s, int p) {
   return !(p > 0 && word(s[p - 1])) && !word(s[p + find_len]);
 }
 
+// A pattern (--regex): its match from 'from' on in a line, on the second
+// engine.
+MatchSpan regex_at(const unsigned char* s, int len, int from) {
+  if (from > len) return {};
+  return plain_regex_find(std::string(find_text, size_t(find_len)), !case_sensitive, whole_word,
+                          reinterpret_cast<const char*>(s), size_t(len), size_t(from));
+}
+
+void take_match(MatchSpan m) {
+  search_col = int32_t(m.start);
+  match_len = int32_t(m.end - m.start);
+  match_found = 1;
+}
+
 }  // namespace
 
 void plain_search_next(PlainStop stop) {
@@ -38,7 +54,11 @@ void plain_search_next(PlainStop stop) {
   const int16_t shown_before = viewer_file;
   if (search_file != -1 && search_file != viewer_file) load_viewer_file(search_file);
   match_found = 0;
-  ++search_col;
+  // A pattern goes on at the end of its match (one past an empty one).
+  if (view_options.regex && search_col >= 0 && match_len > 0)
+    search_col += match_len;
+  else
+    ++search_col;
   const Window& viewer = window_table[WIN_VIEWER];
   bool done = false, aborted = false;
   while (!done) {
@@ -62,7 +82,14 @@ void plain_search_next(PlainStop stop) {
       // the damaged member's marker holds no text to match.
       const int len =
           viewer_line_matched(viewer.lines[search_line]) ? viewer_line_length(search_line) : 0;
-      for (int p = search_col; p < len && !done; ++p) {
+      if (view_options.regex && viewer_line_matched(viewer.lines[search_line])) {
+        const MatchSpan m = regex_at(s, len, search_col);
+        if (m.found()) {
+          take_match(m);
+          done = true;
+        }
+      }
+      for (int p = search_col; p < len && !done && !view_options.regex; ++p) {
         if (match_at(s, p)) {
           search_col = int32_t(p);
           match_len = find_len;
@@ -125,7 +152,19 @@ void plain_search_prev(PlainStop stop) {
       const int len =
           viewer_line_matched(viewer.lines[search_line]) ? viewer_line_length(search_line) : 0;
       const int from = before < len ? before : len;
-      for (int p = from - 1; p >= 0 && !done; --p) {
+      if (view_options.regex && viewer_line_matched(viewer.lines[search_line])) {
+        // The last of the matches that follow one another from the first.
+        const int64_t limit = before > len ? int64_t(len) + 1 : before;
+        MatchSpan last;
+        for (MatchSpan m = regex_at(s, len, 0); m.found() && int64_t(m.start) < limit;
+             m = regex_at(s, len, int(m.end > m.start ? m.end : m.start + 1)))
+          last = m;
+        if (last.found()) {
+          take_match(last);
+          done = true;
+        }
+      }
+      for (int p = from - 1; p >= 0 && !done && !view_options.regex; --p) {
         if (match_at(s, p)) {
           search_col = int32_t(p);
           match_len = find_len;

@@ -8,6 +8,7 @@
 
 #include "browser/layout.h"
 #include "browser/search.h"
+#include "browser/view_options.h"
 #include "collection/byte_source.h"
 #include "index/index_loader.h"
 #include "index/reading_rules.h"
@@ -74,6 +75,7 @@ void begin(const DiffSearch& d) {
   find_len = int16_t(strlen(find_text));
   case_sensitive = !d.ignore_case;
   whole_word = d.whole_word;
+  view_options.regex = d.regex;
   if (d.start == DiffSearch::FROM_VIEWER && d.viewer_line < window_table[WIN_FILES].count) {
     load_viewer_file(d.viewer_line);
     current_window = WIN_VIEWER;

@@ -23,6 +23,7 @@ struct DiffSearch {
   std::string text;  // FROM_LISTS and FROM_VIEWER: the find text and options
   bool ignore_case = false;
   bool whole_word = false;
+  bool regex = false;   // the text is a pattern (--regex)
   int esc_hold = -1;    // polls before an Esc shows; -1: no Esc
   int other_hold = -1;  // the same for another key, which must be dropped
 };

@@ -331,6 +331,7 @@ class HelpTest : public BrowserTest {
             "    --quick-find      off",
             std::string(" M  --messages        ") + messages,
             "    --follow          off",
+            " R  --regex           off",
             "    --mouse           off",
             "    --esc-cancels     off",
             "    --hints           off",
@@ -393,8 +394,8 @@ TEST_F(HelpTest, EscReturnsAndTogglesShow) {
   }
   // The last page of the help: the options' rows.
   press({'?', 't', 'T', 'l', KEY_END});
-  EXPECT_EQ(host->row_text(14), row40(" T  --tabs=8          off"));
-  EXPECT_EQ(host->row_text(15), row40(" L  --line-numbers    on"));
+  EXPECT_EQ(host->row_text(13), row40(" T  --tabs=8          off"));
+  EXPECT_EQ(host->row_text(14), row40(" L  --line-numbers    on"));
   press({'?', KEY_ESC});
   EXPECT_TRUE(view_options.line_numbers);
   EXPECT_EQ(current_window, WIN_VIEWER);
@@ -408,9 +409,9 @@ TEST_F(HelpTest, ScrollsOnALowScreen) {
   // Two down, a page, one up.
   press({'?', KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_UP});
   EXPECT_EQ(host->row_text(2), row40(" P             previous match"));
-  // Pages stop at the last full page: 35 lines, 10 rows.
+  // Pages stop at the last full page: 36 lines, 10 rows.
   press({'?', KEY_PGDN, KEY_PGDN, KEY_PGDN});
-  EXPECT_EQ(host->row_text(2), row40(" T  --tabs=8          off"));
+  EXPECT_EQ(host->row_text(2), row40(" L  --line-numbers    off"));
 }
 
 // F10 quits as Alt-X does, also from the help.

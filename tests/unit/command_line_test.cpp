@@ -30,6 +30,12 @@ std::string shown(const char* env, const std::vector<const char*>& args) {
     s += std::string(" ") + kinds[line.text.kind];
     if (line.text.ignore_case) s += " -i";
     if (line.text.raw) s += " raw";
+    if (line.text.regex) s += " -E";
+    if (line.text.invert) s += " -v";
+    if (line.text.only_matching) s += " -o";
+    if (line.text.before > 0 || line.text.after > 0)
+      s += " -B" + std::to_string(line.text.before) + "A" + std::to_string(line.text.after);
+    for (const std::string& p : line.text.patterns) s += " -e[" + p + "]";
     if (!line.text.operand.empty()) s += " [" + line.text.operand + "]";
     s += " in " + line.text.collection + (line.text.collection_named ? "" : " (default)");
   }
@@ -106,6 +112,27 @@ TEST_F(CommandLineTest, Table) {
       {nullptr,
        {"--view", "--tabs=99", "A"},
        "error ERROR option --tabs=99 wants a tab width from 1 to 64 (reading)"},
+      // grep's own: -e in any number (then no TEXT), -A, -B, -C with a
+      // value of their own or joined, -E and -F the last of them, else
+      // --regex; flags together.
+      {nullptr, {"--grep", "-e", "a", "C", "-e", "-b"}, "text grep -e[a] -e[-b] in C"},
+      {nullptr,
+       {"--grep", "-ea", "-A", "2", "-B1"},
+       "text grep -B1A2 -e[a] in KORVELTA.NDX (default)"},
+      {nullptr,
+       {"--grep", "-C3", "-vo", "x"},
+       "text grep -v -o -B3A3 [x] in KORVELTA.NDX (default)"},
+      {nullptr,
+       {"--grep", "-E", "-F", "-iE", "x"},
+       "text grep -i -E [x] in KORVELTA.NDX (default)"},
+      {nullptr, {"--grep", "--regex", "x"}, "text grep -E [x] in KORVELTA.NDX (default) regex@2"},
+      {"--regex", {"--grep", "-F", "x"}, "text grep [x] in KORVELTA.NDX (default) regex@0"},
+      {"--regex", {"--grep", "x"}, "text grep -E [x] in KORVELTA.NDX (default) regex@0"},
+      {nullptr, {"--grep", "-e", "x", "--", "-A"}, "text grep -e[x] in -A"},
+      {nullptr, {"--grep", "x", "-A"}, "error ERROR -A needs N"},
+      {nullptr, {"--grep", "x", "-C", "many"}, "error ERROR -C wants a number of lines, not many"},
+      {nullptr, {"--grep", "-e", "x", "A", "B"}, "error ERROR too many arguments for --grep"},
+      {nullptr, {"--cat", "-e", "x", "A"}, "error ERROR -e: an option of --grep, not of --cat"},
       // Mistakes.
       {nullptr,
        {"--grep", "x", "--tabs=0"},

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "index/regex_match.h"
 #include "index/text_match.h"
 
 namespace {
@@ -139,6 +140,44 @@ TEST(FilePrefilter, VerdictsAgreeWithTheStoredLines) {
   }
   EXPECT_GT(matches, 500);
   EXPECT_GT(nones, 500);
+}
+
+// A pattern's verdicts: from what every match must contain (RE2's atoms),
+// never a NONE for a file one of whose lines matches, and a NONE for many
+// that do not; matched line by line in the bytes, exactly those of the
+// stored lines.
+TEST(FilePrefilter, PatternVerdictsNeverDropAFileThatMatches) {
+  std::mt19937 rng(2727);
+  const char* const words[] = {"mov", "ah",   ",",  " ",   "4ch", "int",
+                               "21h", "push", "bp", "MOV", "\t"};
+  const char* const patterns[] = {"mov\\s+ah,\\s*4ch", "(push|pop)\\s+bp", "int\\s+21h$", "^push",
+                                  "[0-9]+h"};
+  long nones = 0, matches = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    for (int i = 0, lines = int(rng() % 30); i < lines; ++i) {
+      for (int k = 0, n = int(rng() % 8); k < n; ++k) bytes += words[rng() % std::size(words)];
+      bytes += rng() % 3 == 0 ? "\r\n" : "\n";
+    }
+    const char* pattern = patterns[rng() % std::size(patterns)];
+    std::string error;
+    const auto m = make_regex_matcher(pattern, strlen(pattern), rng() % 2, rng() % 3 == 0, &error);
+    ASSERT_NE(m, nullptr) << error;
+    const KeptText kept{1 + int(rng() % 45), 254, MARKER};
+    const bool truth = any_line_matches(*m, stored_lines(bytes, kept.lines));
+    const PrefilterVerdict v = feed(bytes, kept, *m, rng);
+    if (truth) {
+      ASSERT_NE(v, PREFILTER_NONE) << pattern << " in [" << bytes << "]";
+    }
+    nones += v == PREFILTER_NONE;
+    matches += truth;
+    // Matched line by line in the bytes: the verdict of the stored lines.
+    const ByLinesMatcher by_lines(*m);
+    ASSERT_EQ(feed(bytes, kept, by_lines, rng), truth ? PREFILTER_MATCH : PREFILTER_NONE)
+        << pattern << " in [" << bytes << "]";
+  }
+  EXPECT_GT(nones, 300);
+  EXPECT_GT(matches, 300);
 }
 
 // A text with a line end is in no stored line, though it is in the bytes.

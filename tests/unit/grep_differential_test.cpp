@@ -89,4 +89,44 @@ TEST(GrepDifferential, GeneratedCollections) {
   EXPECT_GT(total, 3000);
 }
 
+// --grep -E against F and N run to the end with --regex, the plain search
+// matching with a second engine: patterns with a literal every match holds
+// (the pre-filter passes over files without it) and without.
+TEST(GrepDifferential, PatternsOnGeneratedCollections) {
+  static const char* const patterns[] = {
+      "^int",     "(Foo|foo)[ _.]", "a+b?",    "[A-Z]+", "x1$",       "File[^\n]*trunc",
+      "\xC4\xE4", "print\\(y\\)",   "zq|aa",   "^$",     "b*",        "[^a-z ]+",
+      "(ab)+c?",  "F[o0]+",         "[0-9]|_", "t *$",   "a_b|print", "trunc[a-z]+ed",
+  };
+  long total = 0;
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    Generator g(seed * 613);
+    std::vector<std::string> lines;
+    std::vector<DiffFile> files;
+    const unsigned count = 1 + g.pick(12);
+    for (unsigned i = 0; i < count; ++i) {
+      const std::string name = "F" + std::to_string(i) + ".C";
+      lines.push_back(g.pick(6) == 0 ? "* M" + std::to_string(i) + ".C  missing"
+                                     : "* " + name + "  a file");
+      files.push_back({name, g.content()});
+    }
+    std::vector<GrepDiffQuery> queries;
+    for (unsigned q = 0, n = 1 + g.pick(3); q < n; ++q) {
+      GrepDiffQuery d;
+      d.text = patterns[g.pick(std::size(patterns))];
+      d.ignore_case = g.pick(2);
+      d.whole_word = g.pick(3) == 0;
+      d.regex = true;
+      queries.push_back(d);
+    }
+    long found = 0;
+    const int threads = int(g.pick(4));
+    const bool whole = g.pick(2) == 0;
+    ASSERT_EQ(grep_differential(lines, files, queries, threads, &found, whole), "")
+        << "seed " << seed << ", threads " << threads << (whole ? ", files read whole" : "");
+    total += found;
+  }
+  EXPECT_GT(total, 3000);
+}
+
 }  // namespace

@@ -86,7 +86,8 @@ TEST(OptionTable, EveryKeyHasItsCommand) {
 }
 
 // The names the manual page lists as items (the line after each .TP) of
-// its OPTIONS and TEXT COMMANDS sections, and those its SYNOPSIS names.
+// its OPTIONS and TEXT COMMANDS sections, and those its SYNOPSIS names (a
+// one-letter name may be a capital: grep's -E, -A).
 struct ManNames {
   std::set<std::string> items, synopsis;
 };
@@ -96,7 +97,7 @@ ManNames man_names() {
   EXPECT_TRUE(in.good());
   ManNames found;
   const std::regex option(
-      R"((^|[ "\[(>]|\\f[BIR])((\\-){1,2}[a-z][a-z\\-]*|\\-\\-)(?=$|[ "\]\[=,)\\]))");
+      R"((^|[ "\[(>]|\\f[BIR])((\\-){1,2}[A-Za-z][a-z\\-]*|\\-\\-)(?=$|[ "\]\[=,)\\]))");
   std::string line, section;
   bool item = false;
   while (std::getline(in, line)) {

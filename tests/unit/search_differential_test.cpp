@@ -298,6 +298,79 @@ TEST(SearchDifferential, WholeFilesOnGeneratedCollections) {
   EXPECT_GT(total.searches - total.matches - total.aborts, 100);
 }
 
+// Patterns (--regex) on the generated collections, N and P, against the
+// plain scan with a second engine over the same stored lines: anchors,
+// classes, alternation, repetition, case, whole words, bytes above 7Fh,
+// empty matches; both reading rules. (The second engine's '.' takes no
+// NUL, which a file read whole keeps: [^\n] stands for it.)
+TEST(SearchDifferential, PatternsOnGeneratedCollections) {
+  static const char* const patterns[] = {
+      "^int",     "(Foo|foo)[ _.]", "a+b?",   "[A-Z]+",  "x1$",     "File[^\n]*trunc",
+      "\xC4\xE4", "print\\(y\\)",   "zq|aa",  "^$",      "b*",      "[^a-z ]+",
+      "^[^\n]*$", "(ab)+c?",        "F[o0]+", "[0-9]|_", "^\\*{3}", "t *$",
+  };
+  DiffStats total;
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    Generator g(seed * 31337);
+    std::vector<std::string> lines;
+    std::vector<DiffFile> files;
+    const unsigned count = make_collection(g, &lines, &files);
+    std::vector<DiffSearch> chain;
+    const unsigned searches = 1 + g.pick(3);
+    for (unsigned s = 0; s < searches; ++s) {
+      DiffSearch d = make_find(g, count, files);
+      d.text = patterns[g.pick(std::size(patterns))];
+      d.regex = true;
+      chain.push_back(d);
+      const unsigned steps = g.pick(10);
+      for (unsigned n = 0; n < steps; ++n) {
+        const int esc = g.pick(5) == 0 ? int(g.pick(30)) : -1;
+        chain.push_back(g.pick(3) == 0 ? prev(esc) : next(esc));
+      }
+    }
+    const int threads = int(g.pick(4));
+    const bool whole = seed % 4 == 0;
+    const std::string fault = search_differential(lines, files, chain, threads, &total, whole);
+    ASSERT_EQ(fault, "") << "seed " << seed << ", threads " << threads;
+  }
+  EXPECT_GT(total.matches, 300);
+  EXPECT_GT(total.aborts, 20);
+  EXPECT_GT(total.searches - total.matches - total.aborts, 50);
+}
+
+// A pattern on the reading rules: ^ and $ at each stored line's ends, the
+// pieces of a long line included; the marker lines matched like lines.
+TEST(SearchDifferential, PatternsOnReadingRules) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* pattern;
+    bool found;
+  } cases[] = {
+      {"a piece begins a stored line", std::string(255, 'x') + "needle\n", "^needle", true},
+      {"a piece ends one", std::string(255, 'x') + "needle\n", "^x+$", true},
+      {"no piece across the cut", std::string(250, 'x') + "needle\n", "ne.*dle$", false},
+      {"CR LF: no CR before $", "needle\r\nx\r\n", "e$", true},
+      {"the truncated marker", many_lines(4095, "aa"), "^\\*+ File", true},
+      {"empty lines", "a\n\nb\n", "^$", true},
+      {"no empty line", "a\nb\n", "^$", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> lines = {"* A.C    first", "* B.C    second"};
+    const std::vector<DiffFile> files = {{"A.C", c.bytes}, {"B.C", "nothing here\n"}};
+    DiffSearch d = find(c.pattern);
+    d.regex = true;
+    for (int threads : {0, 2}) {
+      DiffStats stats;
+      EXPECT_EQ(
+          search_differential(lines, files, {d, next(), prev(), next(), next()}, threads, &stats),
+          "");
+      EXPECT_EQ(stats.matches > 0, c.found) << "threads " << threads;
+    }
+  }
+}
+
 // P on each reading rule: backwards through the rule's file from the end of
 // the collection, and back and forth around a match.
 TEST(SearchDifferential, PreviousMatchReadingRules) {
