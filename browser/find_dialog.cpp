@@ -100,6 +100,14 @@ bool find_dialog(bool quick) {
     quick_find_rule();
   else if (asked && find_len > 0)
     asked = ask_find_questions();
+  uint8_t scope = SCOPE_ALL;
+  if (asked && find_len > 0 && view_options.scope) {
+    static const char* const places[] = {"All", "Section", "Group", "File"};
+    clear_status_row();
+    scope = ask_choice(STATUS_TEXT_COL, status_row(), STATUS_ATTR,
+                       "Search in: All / Section / Group / File", places, 4, search_scope);
+    asked = scope != CHOICE_CANCELLED;
+  }
   dialog_resized = nullptr;
   draw_status_bar();
   if (!asked) {
@@ -107,6 +115,8 @@ bool find_dialog(bool quick) {
     find_len = len_before;
     return false;
   }
+  if (find_len > 0)
+    set_search_scope(scope, current_window == WIN_VIEWER ? viewer_file : int16_t(-1));
   if (current_window == WIN_VIEWER) {
     search_file = viewer_file;
     search_line = window_table[WIN_VIEWER].first_visible;

@@ -42,6 +42,8 @@ struct ListQuery {
   int16_t len = 0;
   uint8_t case_sensitive = 1;
   uint8_t whole_word = 0;
+  bool regex = false;  // the text is a pattern (--regex)
+  std::string where;   // its scope in words, when not the whole collection
 };
 ListQuery query;
 
@@ -59,6 +61,21 @@ struct Fill {
 Fill fill;
 constexpr int64_t FIRST_SCREEN_NS = 50'000'000;
 
+// Where the list's search ran, when not in the whole collection.
+std::string scope_words() {
+  switch (search_scope) {
+    case SCOPE_SECTION: return "; in section " + std::to_string(scope_place + 1);
+    case SCOPE_GROUP: return "; in group " + std::to_string(scope_place + 1);
+    case SCOPE_FILE: {
+      if (scope_first >= scope_end) return "; in no file";
+      char name[13];
+      file_line_name(scope_first, name);
+      return std::string("; in ") + name;
+    }
+    default: return "";
+  }
+}
+
 std::string plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -72,6 +89,8 @@ std::string footer(bool running) {
   if (fill.esc) s += " (stopped)";
   s += query.case_sensitive ? "; case sensitive" : "; any case";
   if (query.whole_word) s += ", whole words";
+  if (query.regex) s += ", a regular expression";
+  s += query.where;
   if (running) s += "; Esc stops";
   return s;
 }
@@ -147,10 +166,14 @@ void fill_list() {
 
   GrepQuery q;
   q.text.assign(query.text, size_t(query.len));
+  q.regex = query.regex;
+  if (q.regex) q.patterns.push_back(q.text);
   q.ignore_case = !query.case_sensitive;
   q.whole_word = query.whole_word;
   q.threads = search_threads;
   q.poll = poll;
+  q.first_file = scope_first;
+  q.end_file = scope_end;
   grep_collection(q, record, take, nullptr);
 
   scr_mt_kind = saved_kind;
@@ -165,7 +188,7 @@ void open_hit(int32_t i) {
   walking = true;
   walk_at = hit_list.cursor = i;
   hit_window_fit(&hit_list);
-  memcpy(find_text, query.text, sizeof find_text);
+  memcpy(find_text, query.text, sizeof query.text);
   find_len = query.len;
   case_sensitive = query.case_sensitive;
   whole_word = query.whole_word;
@@ -236,12 +259,21 @@ void show_list() {
 }  // namespace
 
 void hit_list_command() {
-  window_table[current_window].hoffset = 0;
+  int32_t& hoffset = window_table[current_window].hoffset;
+  const int32_t hoffset_before = hoffset;
+  hoffset = 0;
   // & in the viewer of a hit: the new list takes the old one's place, and
   // Esc from it goes where the old one's went.
   const bool replaces = current_window == WIN_VIEWER && viewer_return == WIN_HIT_LIST;
-  find_dialog();
+  if (!find_dialog()) {
+    hoffset = hoffset_before;  // cancelled (--esc-cancels): as it was
+    return;
+  }
   if (find_len <= 0) return;
+  if (search_pattern_error() != nullptr) {
+    draw_status_message(search_pattern_error());  // a pattern that does not compile
+    return;
+  }
   if (!replaces) {
     const Window& v = window_table[WIN_VIEWER];
     from = {current_window, viewer_return, viewer_file, v.first_visible, v.hoffset};
@@ -252,6 +284,8 @@ void hit_list_command() {
   query.len = find_len;
   query.case_sensitive = case_sensitive;
   query.whole_word = whole_word;
+  query.regex = view_options.regex;
+  query.where = scope_words();
   fill_list();
   show_list();
 }

@@ -43,6 +43,7 @@ const FieldCommand key_table[] = {
     {FIELD_LINE_NUMBERS, toggle_line_numbers},
     {FIELD_WHOLE_FILES, toggle_whole_files},
     {FIELD_MESSAGES, toggle_messages},
+    {FIELD_SCOPE, toggle_scope},
     {FIELD_REGEX, toggle_regex},
     {RUN_HAND_OUT, hand_out_command},
     // The code queries and their word cursor.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "browser/screen_clip.h"
 #include "browser/view_options.h"
@@ -140,6 +141,39 @@ uint8_t ask_yes_no(uint8_t col, uint8_t row, uint8_t attr, const char* question,
     if (key == 'N' || key == 'n') return 0;
     if (key == KEY_ENTER) return default_yes;
     if (key == KEY_ESC && view_options.esc_cancels) return ANSWER_CANCELLED;
+    if (key == KEY_RESIZE && dialog_resized != nullptr) {
+      row = dialog_resized();
+      draw = true;
+    }
+  }
+}
+
+uint8_t ask_choice(uint8_t col, uint8_t row, uint8_t attr, const char* question,
+                   const char* const* answers, uint8_t count, uint8_t chosen) {
+  std::string letters = " ? (";
+  for (uint8_t i = 0; i < count; ++i) {
+    if (i > 0) letters += '/';
+    const char c = answers[i][0];
+    letters += i == chosen ? char(c & ~0x20) : char(c | 0x20);
+  }
+  letters += ')';
+  bool draw = true;
+  for (;;) {
+    if (draw) {
+      // On a narrow row the question gives up its end, the letters stay.
+      int shown = int(strlen(question));
+      const int room = clip_cols() - col - int(letters.size());
+      if (shown > room && room > 0) shown = room;
+      const std::string prompt = std::string(question, size_t(shown)) + letters;
+      put_text(col, row, attr, prompt.c_str());
+      place_cursor(col + int(prompt.size()), row);
+      draw = false;
+    }
+    const uint16_t key = wait_for_key();
+    if (key == KEY_ESC && view_options.esc_cancels) return CHOICE_CANCELLED;
+    if (key == KEY_ENTER) return chosen;
+    for (uint8_t i = 0; i < count; ++i)
+      if (key < 0x100 && (key | 0x20) == (uint8_t(answers[i][0]) | 0x20)) return i;
     if (key == KEY_RESIZE && dialog_resized != nullptr) {
       row = dialog_resized();
       draw = true;

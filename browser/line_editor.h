@@ -16,6 +16,13 @@ constexpr int16_t EDIT_CANCELLED = -1;
 constexpr uint8_t ANSWER_CANCELLED = 2;
 
 int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len);
+// A question with several answers, each chosen by the first letter of its
+// word (either case) or Enter for the default: the index of the answer
+// (CHOICE_CANCELLED after Esc with --esc-cancels).
+constexpr uint8_t CHOICE_CANCELLED = 0xFF;
+// Shown as "QUESTION ? (A/s/g/f)", the default's letter in capitals.
+uint8_t ask_choice(uint8_t col, uint8_t row, uint8_t attr, const char* question,
+                   const char* const* answers, uint8_t count, uint8_t chosen);
 // The field again after a message on its row (a pattern that does not
 // compile): the message stays until a key, before_field (if any) then
 // draws what goes with the field, and that key is the field's first, with

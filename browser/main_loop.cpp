@@ -46,6 +46,7 @@ void main_loop() {
       if (view_options.hints && in.key != KEY_RESIZE) draw_quit_hint();
       continue;
     }
+    if (quit_requested) return;
     const OptionRow* row = key_row(in.key);
     if (row != nullptr && row->kind == OPTION_READING) say_option_state(*row);
   }

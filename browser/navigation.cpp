@@ -243,19 +243,6 @@ void open_notes() {
 
 namespace {
 
-// The line of parent p whose run of child lines holds child line c: the
-// last one whose run begins at or before c and is not empty.
-int32_t parent_of(int16_t p, int32_t c) {
-  const Window& w = window_table[p];
-  const int32_t child_count = window_table[w.child].count;
-  int32_t found = 0;
-  for (int32_t i = 0; i < w.count; ++i) {
-    const int32_t end = i + 1 < w.count ? w.first_child[i + 1] : child_count;
-    if (w.first_child[i] <= c && c < end) found = i;
-  }
-  return found;
-}
-
 // The cursor on line 'line', the range of the parent's selection, the view
 // around it.
 void place_bar(int16_t index, int32_t line) {
@@ -269,10 +256,8 @@ void place_bar(int16_t index, int32_t line) {
 // The range a child takes from its parent's selected line, as sync_children
 // gives it.
 void child_range(int16_t p) {
-  const Window& w = window_table[p];
-  Window& c = window_table[w.child];
-  c.range_start = w.first_child[w.cursor];
-  c.range_end = w.cursor + 1 < w.count ? w.first_child[w.cursor + 1] : c.count;
+  Window& c = window_table[window_table[p].child];
+  child_run(p, window_table[p].cursor, &c.range_start, &c.range_end);
 }
 
 }  // namespace
@@ -283,8 +268,8 @@ void follow_file(int16_t file) {
       window_table[WIN_GROUPS].count == 0)
     return;
   const int16_t head = int16_t(continuation(files, file) ? files.owner[file] : file);
-  const int32_t group = parent_of(WIN_GROUPS, head);
-  const int32_t section = parent_of(WIN_SECTIONS, group);
+  const int32_t group = parent_line(WIN_GROUPS, head);
+  const int32_t section = parent_line(WIN_SECTIONS, group);
   place_bar(WIN_SECTIONS, section);
   child_range(WIN_SECTIONS);
   place_bar(WIN_GROUPS, group);

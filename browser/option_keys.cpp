@@ -35,6 +35,7 @@ void toggle_whole_files() {
 }
 
 void toggle_messages() { view_options.messages = !view_options.messages; }
+void toggle_scope() { view_options.scope = !view_options.scope; }
 
 void toggle_regex() { view_options.regex = !view_options.regex; }
 

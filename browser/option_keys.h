@@ -8,6 +8,7 @@ void toggle_line_numbers();
 // Reads the file shown again by the new rule.
 void toggle_whole_files();
 void toggle_messages();
+void toggle_scope();
 // The find text taken as a regular expression, or as a literal again; the
 // match shown stays, and N goes on from it by the new rule.
 void toggle_regex();

@@ -18,6 +18,20 @@ extern uint8_t match_found;
 // nothing has no more matches, rather than none (--messages).
 extern uint8_t match_seen;
 
+// Where a search runs (--scope): the find dialog's last answer, and the
+// Files lines it stands for, [scope_first, scope_end); scope_end -1: to the
+// last. The whole collection unless the option asks.
+enum SearchScope : uint8_t { SCOPE_ALL, SCOPE_SECTION, SCOPE_GROUP, SCOPE_FILE };
+extern uint8_t search_scope;
+extern int32_t scope_place;  // the section's or group's line, or the Files line, of the scope
+extern int16_t scope_first;
+extern int16_t scope_end;
+// scope_end with -1 resolved to the count of Files.
+int16_t scope_stop();
+// The scope of a kind around Files line 'file' (the viewer's file), or
+// around the selected lines of the lists when file is -1.
+void set_search_scope(uint8_t kind, int16_t file);
+
 // The find text, and its questions unless quick (or --quick-find) says
 // the text alone decides; false when Esc cancelled it (--esc-cancels):
 // then the text, its options and the position are as they were.

@@ -122,10 +122,11 @@ bool scan_viewer(int32_t col, bool text_absent, End* end) {
 // when it stands at an end of the collection. Returns how the search ended.
 End search_files() {
   const bool back = search_run.back;
-  const int16_t files = window_table[WIN_FILES].count;
-  const int16_t from =
-      back ? int16_t((search_file == -1 ? files : search_file) - 1) : int16_t(search_file + 1);
-  const int16_t count = back ? int16_t(from + 1) : int16_t(files - from);
+  // The Files lines of the scope: the whole collection unless --scope asks.
+  const int16_t first = scope_first, stop = scope_stop();
+  const int16_t from = back ? int16_t((search_file == -1 ? stop : search_file) - 1)
+                            : int16_t(search_file == -1 ? first : search_file + 1);
+  const int16_t count = back ? int16_t(from - first + 1) : int16_t(stop - from);
   if (count <= 0) return End::COLLECTION;
   auto file_at = [&](int16_t j) { return int16_t(back ? from - j : from + j); };
   const int threads = search_threads >= 0 ? search_threads : read_ahead_default_threads();

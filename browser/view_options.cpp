@@ -3,10 +3,10 @@
 
 #include "index/reading_rules.h"
 
-ViewOptions view_options = {0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0, 0, 0, 0, 0};
+ViewOptions view_options = {0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 void reset_view_options() {
-  view_options = ViewOptions{0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0, 0, 0, 0, 0};
+  view_options = ViewOptions{0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   whole_files = 0;
 }
 
@@ -17,6 +17,7 @@ OptionState option_state(OptionField field) {
     case FIELD_WHOLE_FILES: return {&whole_files, nullptr};
     case FIELD_QUICK_FIND: return {&view_options.quick_find, nullptr};
     case FIELD_MESSAGES: return {&view_options.messages, nullptr};
+    case FIELD_SCOPE: return {&view_options.scope, nullptr};
     case FIELD_FOLLOW: return {&view_options.follow, nullptr};
     case FIELD_REGEX: return {&view_options.regex, nullptr};
     case FIELD_MOUSE: return {&view_options.mouse, nullptr};

@@ -13,6 +13,7 @@ struct ViewOptions {
   uint8_t line_numbers;  // the viewer shows a gutter of line numbers
   uint8_t quick_find;    // find asks only for the text; case from the text, any place
   uint8_t messages;      // a search says when it finds nothing; a hit is scrolled into view
+  uint8_t scope;         // find asks where to search: all, the section, group or file
   uint8_t follow;        // the outline's bars follow the file of a hit; Esc from it to Files
   uint8_t regex;         // the find text is a regular expression
   uint8_t mouse;         // the terminal is asked for the mouse, and clicks and the wheel act

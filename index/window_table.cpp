@@ -75,3 +75,52 @@ void reset_window_table() {
   for (int i = 0; i < WINDOW_COUNT; ++i) window_table[i] = initial_window_table[i];
   current_window = WIN_SECTIONS;
 }
+
+void child_run(int16_t p, int32_t i, int32_t* first, int32_t* end) {
+  const Window& w = window_table[p];
+  const int32_t count = window_table[w.child].count;
+  *first = i < w.count ? w.first_child[i] : count;
+  *end = i + 1 < w.count ? w.first_child[i + 1] : count;
+}
+
+int32_t parent_line(int16_t p, int32_t c) {
+  const Window& w = window_table[p];
+  for (int32_t i = w.count - 1; i >= 0; --i) {
+    int32_t first, end;
+    child_run(p, i, &first, &end);
+    if (first <= c && c < end) return i;
+  }
+  return 0;
+}
+
+void group_files(int32_t g, int16_t* first, int16_t* end) {
+  int32_t a, b;
+  child_run(WIN_GROUPS, g, &a, &b);
+  *first = int16_t(a);
+  *end = int16_t(b);
+}
+
+void section_files(int32_t s, int16_t* first, int16_t* end) {
+  int32_t g0, g1;
+  child_run(WIN_SECTIONS, s, &g0, &g1);
+  int32_t a, b;
+  child_run(WIN_GROUPS, g0, &a, &b);
+  *first = int16_t(a);
+  if (g1 > g0) child_run(WIN_GROUPS, g1 - 1, &a, &b);
+  *end = int16_t(g1 > g0 ? b : a);
+}
+
+void entry_files(int32_t f, int16_t* first, int16_t* end) {
+  const Window& w = window_table[WIN_FILES];
+  auto continues = [&](int32_t i) { return w.owner != nullptr && w.owner[i] != -1; };
+  if (f < 0 || f >= w.count) {
+    *first = *end = int16_t(w.count);
+    return;
+  }
+  int32_t head = f;
+  while (head > 0 && continues(head)) --head;
+  int32_t next = head + 1;
+  while (next < w.count && continues(next)) ++next;
+  *first = int16_t(head);
+  *end = int16_t(next);
+}

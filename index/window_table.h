@@ -49,6 +49,17 @@ void reset_ranges();
 bool is_descendant(int16_t w, int16_t a);
 void sync_children(int16_t p);
 
+// The lines of p's child that belong to line i of p: [*first, *end).
+void child_run(int16_t p, int32_t i, int32_t* first, int32_t* end);
+// The line of p (Sections or Groups) whose run holds line c of its child;
+// 0 if none does.
+int32_t parent_line(int16_t p, int32_t c);
+// The Files lines of section s, of group g, and of the entry of Files line
+// f (its head line and the lines that continue it): [*first, *end).
+void section_files(int32_t s, int16_t* first, int16_t* end);
+void group_files(int32_t g, int16_t* first, int16_t* end);
+void entry_files(int32_t f, int16_t* first, int16_t* end);
+
 // Puts the table back to its contents at program start (arrays and lines
 // forgotten, not freed). For tests and fuzzers that load many indexes.
 void reset_window_table();

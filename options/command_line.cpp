@@ -43,6 +43,20 @@ Taken take_reading(const char* arg, int argument, ReadingSetting* s, std::string
     *why = "takes no value";
     return Taken::BAD;
   }
+  if (row->field == FIELD_SCOPE) {
+    // section:N, group:N or file:NAME; what it names is looked up once the
+    // collection is loaded.
+    const bool number =
+        (strncmp(value, "section:", 8) == 0 || strncmp(value, "group:", 6) == 0) &&
+        strspn(strchr(value, ':') + 1, "0123456789") == strlen(strchr(value, ':') + 1) &&
+        strchr(value, ':')[1] != '\0';
+    if (!number && !(strncmp(value, "file:", 5) == 0 && value[5] != '\0')) {
+      *why = "wants section:N, group:N or file:NAME";
+      return Taken::BAD;
+    }
+    s->text = value;
+    return Taken::YES;
+  }
   for (const ValueRange& v : value_ranges) {
     if (v.field != row->field) continue;
     char* end = nullptr;
@@ -369,9 +383,7 @@ bool unknown_option(const char* arg) {
   return !exists(arg);
 }
 
-}  // namespace
-
-CommandLine parse_command_line(int argc, const char* const* argv, const char* environment) {
+CommandLine parse_line(int argc, const char* const* argv, const char* environment) {
   CommandLine line;
   if (environment != nullptr && !take_environment(environment, &line)) return line;
   int i = 1;
@@ -439,6 +451,24 @@ CommandLine parse_command_line(int argc, const char* const* argv, const char* en
       line.form = FORM_USAGE;
     } else {
       line.index = arg;
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(int argc, const char* const* argv, const char* environment) {
+  CommandLine line = parse_line(argc, argv, environment);
+  // --scope=WHERE narrows --grep; the browser asks where instead.
+  for (const ReadingSetting& s : line.reading) {
+    if (s.text == nullptr) continue;
+    if (line.form == FORM_TEXT && line.text.kind == TEXT_GREP) {
+      line.text.scope = s.text;
+    } else if (line.form == FORM_TEXT || line.form == FORM_BROWSE) {
+      line.form = FORM_ERROR;
+      line.error = std::string("--scope=") + s.text + ": a place is given to --grep only";
+      line.reading_error = true;
     }
   }
   return line;

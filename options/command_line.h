@@ -43,6 +43,7 @@ struct TextArgs {
   bool no_messages = false;
   ColorWhen color = COLOR_NEVER;
   bool raw = false;                   // --cat --raw
+  std::string scope;                  // --grep --scope=WHERE: section:N, group:N, file:NAME
   std::vector<std::string> patterns;  // --grep -e PATTERN, each in order (then no TEXT)
   // --grep -E (regular expressions) or -F (literals), the last of them;
   // without either, --regex (a reading option) decides.
@@ -60,8 +61,9 @@ struct TextArgs {
 struct ReadingSetting {
   const OptionRow* row;
   bool on;
-  int value;     // -1: none given
-  int argument;  // where it stood: 0 for BREVADOK, else its index in argv
+  int value;                   // -1: none given
+  int argument;                // where it stood: 0 for BREVADOK, else its index in argv
+  const char* text = nullptr;  // --scope=WHERE: the WHERE, for --grep only
 };
 
 enum CommandForm {

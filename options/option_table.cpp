@@ -73,8 +73,6 @@ const OptionRow option_table[] = {
     reading("--messages", VALUE_NONE, nullptr, 'M', "M", FIELD_MESSAGES,
             "say when a search finds nothing; scroll a hit into view", "Messages on",
             "Messages off"),
-    reading("--follow", VALUE_NONE, nullptr, 0, nullptr, FIELD_FOLLOW,
-            "the outline's bars follow a hit's file; Esc from it to Files"),
     reading("--regex", VALUE_NONE, nullptr, 'R', "R", FIELD_REGEX,
             "the find text is a regular expression (as grep -E)", "Regex on", "Regex off"),
     reading("--mouse", VALUE_NONE, nullptr, 0, nullptr, FIELD_MOUSE,
@@ -88,6 +86,11 @@ const OptionRow option_table[] = {
     reading("--today", VALUE_NONE, nullptr, 0, nullptr, FIELD_TODAY,
             "as today's tools: --tabs --line-numbers --whole-files\n"
             "--messages --follow --hints --esc-cancels"),
+    reading("--scope", VALUE_OPTIONAL, "WHERE", 'O', "O", FIELD_SCOPE,
+            "find asks where: all, section, group, file (--grep: WHERE)", "Scope asked",
+            "Scope not asked"),
+    reading("--follow", VALUE_NONE, nullptr, 0, nullptr, FIELD_FOLLOW,
+            "the outline's bars follow a hit's file; Esc from it to Files"),
 
     command("--grep", FIELD_GREP, FOR_GREP, "TEXT [COLL]", 1, 2,
             "every line that holds TEXT, as NAME:LINE:text, in index\n"
@@ -182,10 +185,10 @@ const OptionRow option_table[] = {
     key('F', "F", RUN_FIND, "find", "(the text, then case and whole words)"),
     key('N', "N", RUN_NEXT, "next match"),
     key('P', "P", RUN_PREV, "previous match"),
-    key('&', "&", RUN_HIT_LIST, "the hit list",
-        "(every line that holds the text; Enter opens one, N and P walk them)"),
     key('/', "/", RUN_QUICK_FIND, "find, asking only for the text",
         "\n(capitals: case counts; any place)"),
+    key('&', "&", RUN_HIT_LIST, "the hit list",
+        "(every line that holds the text; Enter opens one, N and P walk them)"),
     key('?', "?", RUN_HELP_WINDOW, "this help", "(a window of the keys and the options' states)"),
     key('V', "V", RUN_HAND_OUT, "in the viewer: the file to $VISUAL, $EDITOR or vi",
         "\n(a member of an archive to $PAGER or less)"),
@@ -211,7 +214,6 @@ const OptionRow option_table[] = {
     reserved(':', ":", "go to a line"),
     reserved('G', "G", "go to a line"),
     reserved('S', "S", "wrap long lines"),
-    reserved('O', "O", "the search's scope"),
 };
 
 const size_t option_count = sizeof option_table / sizeof option_table[0];

@@ -157,6 +157,9 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
       matcher->finds_in_bytes() ? *matcher : static_cast<const Matcher&>(by_lines);
   const GrepWork on_worker{&in_bytes, &kept, found, context};
   const AheadWork work{grep_on_worker, release_made, &on_worker};
+  const int16_t first = query.first_file < 0 ? int16_t(0) : query.first_file;
+  const int16_t end = query.end_file < 0 || query.end_file > files ? files : query.end_file;
+  if (first >= end) return 0;
   // Every file read: the read-ahead is given a pattern that every line
   // matches, and so proves no file free of matches. The lines without a
   // match are told on this thread: no hit is made on the workers.
@@ -164,14 +167,14 @@ long grep_collection(const GrepQuery& query, GrepFound found, GrepDone done, voi
   const std::unique_ptr<Matcher> every =
       query.every.every_file ? make_regex_matcher("", 0, false, false, &no_error) : nullptr;
   const GrepFound other = query.every.other;
-  read_ahead_start(every != nullptr ? *every : in_bytes, kept, names.get(), 0, files, threads, true,
-                   other == nullptr ? &work : nullptr);
+  read_ahead_start(every != nullptr ? *every : in_bytes, kept, names.get() + first, first, end,
+                   threads, true, other == nullptr ? &work : nullptr);
 
   long lines = 0;
   const Window& viewer = window_table[WIN_VIEWER];
   bool stop = false;
   const int64_t wait = query.poll != nullptr ? 1'000'000 : 1'000'000'000;
-  for (int16_t k = 0; k < files && !stop; ++k) {
+  for (int16_t k = first; k < end && !stop; ++k) {
     if (query.poll != nullptr && !query.poll(context)) break;
     AheadFile f;
     while (!read_ahead_take(k, &f, monotonic_ns() + wait) && !stop)

@@ -66,6 +66,8 @@ struct GrepQuery {
   bool ignore_case = false;
   bool whole_word = false;
   int threads = -1;             // workers that read ahead; -1: as the search chooses
+  int16_t first_file = 0;       // the Files lines searched: [first_file, end_file)
+  int16_t end_file = -1;        // -1: to the last
   GrepUnread unread = nullptr;  // given the context of grep_collection; null: not told
   GrepEveryLine every;
   // Called on the calling thread after each file and, while it waits for

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "collection/ascii_fold.h"
 #include "index/viewer_loader.h"
+#include "index/window_table.h"
 #include "textout/grep_context.h"
 #include "textout/text_args.h"
 #include "textout/text_collection.h"
@@ -213,6 +215,45 @@ bool color_wanted(ColorWhen when) {
   return isatty(STDOUT_FILENO) && term != nullptr && strcmp(term, "dumb") != 0;
 }
 
+// The Files lines of --scope's WHERE: section:N or group:N (from 1, as
+// --list shows them), or file:NAME (the first entry of that name, case
+// ignored, with the lines that describe it).
+bool scope_files(const std::string& where, bool utf8, int16_t* first, int16_t* end,
+                 std::string* why) {
+  const size_t colon = where.find(':');
+  const std::string kind = where.substr(0, colon), what = where.substr(colon + 1);
+  if (kind == "file") {
+    std::string name;
+    if (!typed_to_cp437(what, &name, utf8)) name = what;
+    const Window& files = window_table[WIN_FILES];
+    for (int16_t k = 0; k < files.count; ++k) {
+      if (files.owner != nullptr && files.owner[k] != -1) continue;
+      char stored[13];
+      file_line_name(k, stored);
+      bool same = strlen(stored) == name.size();
+      for (size_t i = 0; same && i < name.size(); ++i)
+        same = ascii_lower(uint8_t(stored[i])) == ascii_lower(uint8_t(name[i]));
+      if (!same) continue;
+      entry_files(k, first, end);
+      return true;
+    }
+    *why = "no file of that name in the outline";
+    return false;
+  }
+  const int16_t w = kind == "section" ? WIN_SECTIONS : WIN_GROUPS;
+  const long n = strtol(what.c_str(), nullptr, 10);
+  const int32_t count = window_table[w].count;
+  if (n < 1 || n > count) {
+    *why = "no " + kind + " " + what + " (the outline has " + std::to_string(count) + ")";
+    return false;
+  }
+  if (w == WIN_SECTIONS)
+    section_files(int32_t(n - 1), first, end);
+  else
+    group_files(int32_t(n - 1), first, end);
+  return true;
+}
+
 }  // namespace
 
 // The patterns as code page 437 bytes, as the find command takes them.
@@ -252,6 +293,12 @@ int run_grep(const TextArgs& args) {
     return TEXT_EXIT_TROUBLE;
   }
   load_text_collection(args.collection);
+  if (!args.scope.empty()) {
+    if (!scope_files(args.scope, locale_is_utf8(), &query.first_file, &query.end_file, &why)) {
+      fprintf(stderr, "brevadok: --scope=%s: %s\n", err_form(args.scope).c_str(), why.c_str());
+      return TEXT_EXIT_TROUBLE;
+    }
+  }
   out_begin(stream_form(STDOUT_FILENO));
   query.unread = unread;
   GrepOut g;

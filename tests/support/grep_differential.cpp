@@ -31,6 +31,8 @@ std::vector<GrepDiffHit> plain_chain(const GrepDiffQuery& q) {
   find_len = int16_t(strlen(find_text));
   case_sensitive = !q.ignore_case;
   whole_word = q.whole_word;
+  scope_first = q.first_file;
+  scope_end = q.end_file;
   view_options.regex = q.regex;
   current_window = WIN_FILES;
   search_file = -1;

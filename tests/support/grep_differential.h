@@ -12,7 +12,9 @@ struct GrepDiffQuery {
   std::string text;
   bool ignore_case = false;
   bool whole_word = false;
-  bool regex = false;  // text is a pattern (--regex, --grep -E)
+  int16_t first_file = 0;  // the scope: the Files lines [first_file, end_file)
+  int16_t end_file = -1;   // -1: to the last
+  bool regex = false;      // text is a pattern (--regex, --grep -E)
 };
 
 // A line the search stands on: the Files line, the viewer's line (the

@@ -64,8 +64,9 @@ void plain_search_next(PlainStop stop) {
   while (!done) {
     if (search_file == -1 || search_line >= viewer.count) {
       for (;;) {
-        ++search_file;
-        if (search_file == window_table[WIN_FILES].count) {
+        // The files of the search's scope only (--scope).
+        search_file = search_file == -1 ? scope_first : int16_t(search_file + 1);
+        if (search_file >= scope_stop()) {
           search_file = -1;
           done = true;
           break;
@@ -134,9 +135,8 @@ void plain_search_prev(PlainStop stop) {
   while (!done) {
     if (search_file == -1 || search_line < 0) {
       for (;;) {
-        search_file =
-            int16_t((search_file == -1 ? window_table[WIN_FILES].count : search_file) - 1);
-        if (search_file < 0) {
+        search_file = int16_t((search_file == -1 ? scope_stop() : search_file) - 1);
+        if (search_file < scope_first) {
           search_file = -1;
           done = true;
           break;

@@ -315,4 +315,60 @@ TEST_F(HitListTest, FollowMovesTheBarsToTheHit) {
   EXPECT_EQ(viewer_return, WIN_HIT_LIST);
 }
 
+// --scope: the question after the two of F, its answer held for the next
+// dialog, and the places each answer gives from the lists and the viewer.
+TEST_F(HitListTest, ScopeAsksWhereAndNarrowsTheSearch) {
+  open(collection, 80, 25);
+  view_options.scope = 1;
+  // Groups on "Second" (C.C, D.C): the list of the group only.
+  press({KEY_ENTER, KEY_DOWN});
+  ASSERT_EQ(current_window, WIN_GROUPS);
+  std::string question;
+  host->on_take = [&](pc::BiosKey k) {
+    if (k.ch == 'g' && question.empty()) question = text(25);
+  };
+  type("&");
+  host->push_key(KEY_ESC, KEY_HOLD);
+  type("aa");
+  press({KEY_ENTER, '\r', '\r', 'g'});
+  EXPECT_EQ(question.rfind(" Search in: All / Section / Group / File ? (A/s/g/f)", 0), 0u)
+      << question;
+  EXPECT_EQ(rows(), (std::vector<std::string>{"C.C:3:AA aa"}));
+  EXPECT_NE(text(24).find("1 hit in 1 file; case sensitive; in group 2 "), std::string::npos)
+      << text(24);
+  EXPECT_EQ(search_scope, SCOPE_GROUP);
+  // F from the viewer on A.C, the file alone: its four matches, then none
+  // more (the answer offered is the last one, g; f is typed).
+  press({KEY_UP, KEY_ENTER, KEY_ENTER});
+  ASSERT_EQ(current_window, WIN_VIEWER);
+  ASSERT_EQ(viewer_file, 0);
+  type("f");
+  host->push_key(KEY_ESC, KEY_HOLD);
+  type("aa");
+  press({KEY_ENTER, '\r', '\r', 'f', 'n', 'n', 'n', 'n'});
+  EXPECT_EQ(search_scope, SCOPE_FILE);
+  EXPECT_FALSE(match_found);
+  EXPECT_EQ(viewer_file, 0);
+  press({'n'});  // from the start of the scope again
+  EXPECT_TRUE(match_found);
+  EXPECT_EQ(search_file, 0);
+  EXPECT_EQ(search_line, 1);
+  // The question on a row of 40 columns: cut, its letters whole.
+  TearDown();
+  SetUp();
+  open(collection, 40, 25);
+  view_options.scope = 1;
+  question.clear();
+  host->on_take = [&](pc::BiosKey k) {
+    if (k.ch == 's' && question.empty()) question = text(25);
+  };
+  type("&");
+  host->push_key(KEY_ESC, KEY_HOLD);
+  type("aa");
+  press({KEY_ENTER, '\r', '\r', 's'});
+  // The cell after the letters is kept for the cursor.
+  EXPECT_EQ(question, " Search in: All / Section / ? (A/s/g/f) ") << question;
+  EXPECT_EQ(hit_list.rows.rows.size(), 3u);  // the one section holds them all
+}
+
 }  // namespace

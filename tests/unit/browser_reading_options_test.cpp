@@ -312,8 +312,8 @@ class HelpTest : public BrowserTest {
             " F             find",
             " N             next match",
             " P             previous match",
-            " &             the hit list",
             " /             find, asking only for the text",
+            " &             the hit list",
             " ?             this help",
             " V             in the viewer: the file to $VISUAL, $EDITOR or vi",
             " Q             close the viewer, the notes, the help",
@@ -330,12 +330,13 @@ class HelpTest : public BrowserTest {
             " W  --whole-files     off",
             "    --quick-find      off",
             std::string(" M  --messages        ") + messages,
-            "    --follow          off",
             " R  --regex           off",
             "    --mouse           off",
             "    --esc-cancels     off",
             "    --hints           off",
-            "    --today           off"};
+            "    --today           off",
+            " O  --scope           off",
+            "    --follow          off"};
   }
 };
 
@@ -394,8 +395,8 @@ TEST_F(HelpTest, EscReturnsAndTogglesShow) {
   }
   // The last page of the help: the options' rows.
   press({'?', 't', 'T', 'l', KEY_END});
-  EXPECT_EQ(host->row_text(13), row40(" T  --tabs=8          off"));
-  EXPECT_EQ(host->row_text(14), row40(" L  --line-numbers    on"));
+  EXPECT_EQ(host->row_text(12), row40(" T  --tabs=8          off"));
+  EXPECT_EQ(host->row_text(13), row40(" L  --line-numbers    on"));
   press({'?', KEY_ESC});
   EXPECT_TRUE(view_options.line_numbers);
   EXPECT_EQ(current_window, WIN_VIEWER);
@@ -405,13 +406,13 @@ TEST_F(HelpTest, EscReturnsAndTogglesShow) {
 TEST_F(HelpTest, ScrollsOnALowScreen) {
   open(collection, 40, 13);
   press({'?', KEY_END});
-  EXPECT_EQ(host->row_text(11), row40("    --today           off"));
+  EXPECT_EQ(host->row_text(11), row40("    --follow          off"));
   // Two down, a page, one up.
   press({'?', KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_UP});
   EXPECT_EQ(host->row_text(2), row40(" P             previous match"));
-  // Pages stop at the last full page: 36 lines, 10 rows.
+  // Pages stop at the last full page: 37 lines, 10 rows.
   press({'?', KEY_PGDN, KEY_PGDN, KEY_PGDN});
-  EXPECT_EQ(host->row_text(2), row40(" L  --line-numbers    off"));
+  EXPECT_EQ(host->row_text(2), row40(" W  --whole-files     off"));
 }
 
 // F10 quits as Alt-X does, also from the help.

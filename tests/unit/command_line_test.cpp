@@ -37,6 +37,7 @@ std::string shown(const char* env, const std::vector<const char*>& args) {
       s += " -B" + std::to_string(line.text.before) + "A" + std::to_string(line.text.after);
     for (const std::string& p : line.text.patterns) s += " -e[" + p + "]";
     if (!line.text.operand.empty()) s += " [" + line.text.operand + "]";
+    if (!line.text.scope.empty()) s += " scope " + line.text.scope;
     s += " in " + line.text.collection + (line.text.collection_named ? "" : " (default)");
   }
   for (const ReadingSetting& r : line.reading) {
@@ -142,6 +143,27 @@ TEST_F(CommandLineTest, Table) {
        "error ERROR option --messages=yes takes no value (reading)"},
       {nullptr, {"--grep", "x", "--frob"}, "error ERROR unknown option --frob"},
       {nullptr, {"--list", "-i"}, "error ERROR -i: an option of --grep, not of --list"},
+      // --scope: the browser's question; with --grep, a place.
+      {nullptr, {"--scope", "X.NDX"}, "browse X.NDX scope@1"},
+      {"--scope", {}, "browse KORVELTA.NDX scope@0"},
+      {nullptr,
+       {"--grep", "x", "--scope=group:12"},
+       "text grep [x] scope group:12 in KORVELTA.NDX (default) scope@3"},
+      {nullptr,
+       {"--scope=file:A.C", "--grep", "x"},
+       "text grep [x] scope file:A.C in KORVELTA.NDX (default) scope@1"},
+      {nullptr,
+       {"--grep", "x", "--scope=group:"},
+       "error ERROR option --scope=group: wants section:N, group:N or file:NAME (reading)"},
+      {nullptr,
+       {"--grep", "x", "--scope=shelf:1"},
+       "error ERROR option --scope=shelf:1 wants section:N, group:N or file:NAME (reading)"},
+      {nullptr,
+       {"--scope=section:1", "X.NDX"},
+       "error scope@1 ERROR --scope=section:1: a place is given to --grep only (reading)"},
+      {nullptr,
+       {"--cat", "A.C", "--scope=section:1"},
+       "error scope@3 ERROR --scope=section:1: a place is given to --grep only (reading)"},
   };
   for (const auto& c : cases) {
     std::string args;

@@ -103,6 +103,37 @@ TEST_F(TextCommandsTest, GrepLinesCountsAndNames) {
   }
 }
 
+// --scope=WHERE: the section's, group's or file's lines of the outline only.
+TEST_F(TextCommandsTest, GrepInAScope) {
+  write_collection();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* out;
+  } cases[] = {
+      {{"--grep", "x", "--scope=section:1"}, 1, ""},
+      {{"--grep", "x", "--scope=section:2"}, 0, "UPPER.C:1:x\n"},
+      {{"--grep", "-i", "--scope=group:1", "int"},
+       0,
+       "QSORT.C:1:int a;\nQSORT.C:2:int aaaa;\nQSORT.C:3:\tprint(int_t);\nqsort2.c:2:INT upper\n"},
+      {{"--grep", "-i", "int", "--scope=group:2"}, 1, ""},
+      {{"--grep", "-i", "int", "--scope=file:qsort.c"},
+       0,
+       "QSORT.C:1:int a;\nQSORT.C:2:int aaaa;\nQSORT.C:3:\tprint(int_t);\n"},
+      {{"--grep", "-i", "int", "--scope=file:QSORT2.C"}, 0, "qsort2.c:2:INT upper\n"},
+      {{"--grep", "-c", "-i", "int", "--scope=file:QSORT2.C"}, 0, "qsort2.c:1\n"},
+      // Places that are not there.
+      {{"--grep", "int", "--scope=section:3"}, 2, ""},
+      {{"--grep", "int", "--scope=group:0"}, 2, ""},
+      {{"--grep", "int", "--scope=file:NOPE.C"}, 2, ""},
+  };
+  for (const auto& c : cases) {
+    const Ran r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args.back();
+    EXPECT_EQ(r.out, c.out) << c.args.back();
+  }
+}
+
 // A line longer than a stored line is stored in pieces: each piece that
 // holds a match is a line of the output with the file's line number, and
 // -c counts the file's line once.
