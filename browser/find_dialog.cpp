@@ -4,6 +4,8 @@
 
 #include "browser/code_list.h"
 #include "browser/hit_list.h"
+#include "browser/find_history.h"
+#include "browser/history_file.h"
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"
 #include "browser/navigation.h"
@@ -12,12 +14,14 @@
 #include "browser/status_bar.h"
 #include "browser/view_options.h"
 #include "browser/viewer_row.h"
+#include "browser/viewer_wrap.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 
 // The find text's greatest length, which is also its field's width; the
 // field ends in the same column whatever its label.
 static constexpr int16_t FIND_FIELD = 72;
+static_assert(FIND_FIELD == HISTORY_TEXT_MOST, "the history keeps what the field holds");
 
 static int16_t find_field_width() {
   return int16_t(FIND_FIELD - (find_field_col() - FIND_FIELD_COL));
@@ -35,7 +39,7 @@ static int16_t ask_again_while_faulty(int16_t len) {
     if (why == nullptr) break;
     draw_status_message(why);
     len = edit_text_after_message(uint8_t(find_field_col()), status_row(), STATUS_ATTR, find_text,
-                                  find_field_width(), draw_find_label);
+                                  find_field_width(), draw_find_label, &find_history());
   }
   find_len = len_before;
   return len;
@@ -91,7 +95,7 @@ bool find_dialog(bool quick) {
   // A text longer than the field (from a search without --regex) is cut to it.
   if (strlen(find_text) > size_t(find_field_width())) find_text[find_field_width()] = '\0';
   int16_t len = edit_text(uint8_t(find_field_col()), status_row(), STATUS_ATTR, find_text,
-                          find_field_width());
+                          find_field_width(), &find_history());
   len = ask_again_while_faulty(len);
   editing = false;
   bool asked = len != EDIT_CANCELLED;
@@ -108,6 +112,7 @@ bool find_dialog(bool quick) {
                        "Search in: All / Section / Group / File", places, 4, search_scope);
     asked = scope != CHOICE_CANCELLED;
   }
+  if (asked && find_len > 0) remember_find(find_text);
   dialog_resized = nullptr;
   draw_status_bar();
   if (!asked) {
@@ -145,6 +150,10 @@ void show_search_result() {
   if (current_window != WIN_VIEWER) {
     viewer_return = current_window;
     current_window = WIN_VIEWER;
+  }
+  if (viewer_wraps()) {
+    wrap_centre(search_line, search_col);
+    return;
   }
   v.first_visible = int32_t(search_line - v.inner_height / 2);
   if (v.first_visible < v.range_start) v.first_visible = v.range_start;

@@ -4,9 +4,11 @@
 #include <iterator>
 
 #include "browser/code_nav.h"
+#include "browser/go_to_line.h"
 #include "browser/hand_out.h"
 #include "browser/hit_list.h"
 #include "browser/mouse_actions.h"
+#include "browser/name_find.h"
 #include "browser/navigation.h"
 #include "browser/option_keys.h"
 #include "browser/search.h"
@@ -39,11 +41,14 @@ const FieldCommand key_table[] = {
     // Keys the DOS program had no use for: the previous match and the
     // reading options.
     {RUN_PREV, prev_command},
+    {RUN_GO_TO_LINE, go_to_line_command},
+    {RUN_FIND_NAME, find_name_command},
     {FIELD_TABS, toggle_tabs},
     {FIELD_LINE_NUMBERS, toggle_line_numbers},
     {FIELD_WHOLE_FILES, toggle_whole_files},
     {FIELD_MESSAGES, toggle_messages},
     {FIELD_SCOPE, toggle_scope},
+    {FIELD_WRAP, toggle_wrap},
     {FIELD_REGEX, toggle_regex},
     {RUN_HAND_OUT, hand_out_command},
     // The code queries and their word cursor.

@@ -13,7 +13,7 @@ uint8_t (*dialog_resized)() = nullptr;
 
 // The next key; the dialogs give a mouse event no meaning, and it does not
 // count as a key (the first-key rule holds after it).
-static uint16_t wait_for_key() {
+uint16_t read_dialog_key() {
   scr_cursor_shape(CURSOR_NORMAL);
   uint16_t key;
   do key = scr_read_key();
@@ -24,88 +24,141 @@ static uint16_t wait_for_key() {
 
 static bool printable(uint16_t key) { return key >= 32 && key <= 254 && key != 127; }
 
+EditField edit_field(char* text, int16_t max_len) {
+  const int16_t len = int16_t(strlen(text));
+  return EditField{text, max_len < 0 ? int16_t(0) : max_len, len, len, true};
+}
+
+void draw_edit_field(const EditField& f, uint8_t col, uint8_t row, uint8_t attr) {
+  char shown[SCR_PRINT_MAX];
+  snprintf(shown, sizeof shown, "%-*s", int(f.max_len), f.text);
+  put_text(col, row, attr, shown);
+  place_cursor(col + f.pos, row);
+}
+
+// The text replaced by another (a history entry), the cursor after it.
+static void replace_text(EditField& f, const char* text) {
+  snprintf(f.text, size_t(f.max_len) + 1, "%s", text);
+  f.len = f.pos = int16_t(strlen(f.text));
+}
+
+bool edit_key(EditField& f, uint16_t key) {
+  const bool first = f.first_key;
+  f.first_key = false;
+  switch (key) {
+    case KEY_ESC:
+      if (f.len == 0) return false;
+      replace_text(f, "");
+      return true;
+    case KEY_BACKSPACE:
+      if (f.pos == 0) return false;
+      memmove(f.text + f.pos - 1, f.text + f.pos, size_t(f.len - f.pos + 1));
+      --f.pos;
+      --f.len;
+      return true;
+    case KEY_DEL:
+      if (f.pos >= f.len) return false;
+      memmove(f.text + f.pos, f.text + f.pos + 1, size_t(f.len - f.pos));
+      --f.len;
+      return true;
+    case KEY_HOME: f.pos = 0; return false;
+    case KEY_END: f.pos = f.len; return false;
+    case KEY_LEFT:
+      if (f.pos > 0) --f.pos;
+      return false;
+    case KEY_RIGHT:
+      if (f.pos < f.len) ++f.pos;
+      return false;
+    default: break;
+  }
+  if (!printable(key)) return false;
+  // The first key decides: a character typed at once replaces the old text.
+  const bool dropped = first && f.len > 0;
+  if (first) f.len = f.pos = 0;
+  const bool room = f.len < f.max_len;
+  if (room) {
+    memmove(f.text + f.pos + 1, f.text + f.pos, size_t(f.len - f.pos));
+    f.text[f.pos] = char(key);
+    ++f.pos;
+    ++f.len;
+  }
+  f.text[f.len] = '\0';
+  return dropped || room;
+}
+
+// Up and Down over a field's history: which entry is shown (the history's
+// size: none, the text being typed), and that text, kept while an entry is.
+struct HistoryWalk {
+  const FieldHistory* history;
+  size_t shown;
+  std::string typed;
+};
+
+// Up: the nearest older text that differs from the one shown (the field
+// begins with the last one searched for, itself the newest); Down: the
+// nearest newer one, or past them the text that was typed.
+static void walk_history(EditField& f, HistoryWalk& walk, uint16_t key) {
+  const FieldHistory& h = *walk.history;
+  const size_t n = h.size();
+  size_t to = walk.shown;
+  if (key == KEY_UP) {
+    while (to > 0 && (to == walk.shown || h[to] == f.text)) --to;
+    if (to == walk.shown || h[to] == f.text) return;
+    if (walk.shown == n) walk.typed = f.text;
+  } else {
+    do ++to;
+    while (to < n && h[to] == f.text);
+    if (to > n) return;
+  }
+  walk.shown = to;
+  replace_text(f, to == n ? walk.typed.c_str() : h[to].c_str());
+  f.first_key = false;
+}
+
 // The field; 'pending' (not 0) is its first key, read before it was drawn.
 static int16_t edit_loop(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
-                         bool first_key, uint16_t pending) {
-  int16_t len = int16_t(strlen(text));
-  int16_t pos = len;
-  const int width = max_len < 0 ? 0 : max_len;
+                         bool first_key, uint16_t pending, const FieldHistory* history) {
+  EditField f = edit_field(text, max_len);
+  f.first_key = first_key;
+  HistoryWalk walk{history, history != nullptr ? history->size() : 0, {}};
   char entry[SCR_PRINT_MAX];  // the text to give back when Esc cancels
   snprintf(entry, sizeof entry, "%s", text);
   for (;;) {
-    char field[SCR_PRINT_MAX];
-    snprintf(field, sizeof field, "%-*s", width, text);
-    put_text(col, row, attr, field);
-    place_cursor(col + pos, row);
-    const uint16_t key = pending != 0 ? pending : wait_for_key();
+    draw_edit_field(f, col, row, attr);
+    const uint16_t key = pending != 0 ? pending : read_dialog_key();
     pending = 0;
     if (key == KEY_RESIZE) {
       // Not a key the user pressed: the first-key rule still holds after it.
       if (dialog_resized != nullptr) row = dialog_resized();
       continue;
     }
-    switch (key) {
-      case KEY_ENTER: return len;
-      case KEY_ESC:
-        if (view_options.esc_cancels) {
-          memcpy(text, entry, strlen(entry) + 1);
-          return EDIT_CANCELLED;
-        }
-        text[0] = '\0';
-        len = pos = 0;
-        break;
-      case KEY_BACKSPACE:
-        if (pos > 0) {
-          memmove(text + pos - 1, text + pos, size_t(len - pos + 1));
-          --pos;
-          --len;
-        }
-        break;
-      case KEY_DEL:
-        if (pos < len) {
-          memmove(text + pos, text + pos + 1, size_t(len - pos));
-          --len;
-        }
-        break;
-      case KEY_HOME: pos = 0; break;
-      case KEY_END: pos = len; break;
-      case KEY_LEFT:
-        if (pos > 0) --pos;
-        break;
-      case KEY_RIGHT:
-        if (pos < len) ++pos;
-        break;
-      default:
-        if (!printable(key)) break;
-        // The first key decides: a character typed at once replaces the old text.
-        if (first_key) len = pos = 0;
-        if (len < max_len) {
-          memmove(text + pos + 1, text + pos, size_t(len - pos));
-          text[pos] = char(key);
-          ++pos;
-          ++len;
-        }
-        text[len] = '\0';
-        break;
+    if (key == KEY_ENTER) return f.len;
+    if (key == KEY_ESC && view_options.esc_cancels) {
+      memcpy(text, entry, strlen(entry) + 1);
+      return EDIT_CANCELLED;
     }
-    first_key = false;
+    if (history != nullptr && (key == KEY_UP || key == KEY_DOWN))
+      walk_history(f, walk, key);
+    else
+      edit_key(f, key);
   }
 }
 
-int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len) {
-  return edit_loop(col, row, attr, text, max_len, true, 0);
+int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
+                  const FieldHistory* history) {
+  return edit_loop(col, row, attr, text, max_len, true, 0, history);
 }
 
 int16_t edit_text_after_message(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
-                                void (*before_field)()) {
-  uint16_t key = wait_for_key();
+                                void (*before_field)(), const FieldHistory* history) {
+  uint16_t key = read_dialog_key();
   if (key == KEY_RESIZE) {
     // The message is gone with the old screen; the field comes back at once.
     if (dialog_resized != nullptr) row = dialog_resized();
     key = 0;
   }
   if (before_field != nullptr) before_field();
-  return edit_loop(col, row, attr, text, max_len, false, key);
+  return edit_loop(col, row, attr, text, max_len, false, key, history);
 }
 
 static constexpr int ANSWERS = 8;  // " ? (Y/n)"
@@ -136,7 +189,7 @@ uint8_t ask_yes_no(uint8_t col, uint8_t row, uint8_t attr, const char* question,
       place_cursor(col + shown + ANSWERS, row);
       draw = false;
     }
-    const uint16_t key = wait_for_key();
+    const uint16_t key = read_dialog_key();
     if (key == 'Y' || key == 'y') return 1;
     if (key == 'N' || key == 'n') return 0;
     if (key == KEY_ENTER) return default_yes;
@@ -169,7 +222,7 @@ uint8_t ask_choice(uint8_t col, uint8_t row, uint8_t attr, const char* question,
       place_cursor(col + int(prompt.size()), row);
       draw = false;
     }
-    const uint16_t key = wait_for_key();
+    const uint16_t key = read_dialog_key();
     if (key == KEY_ESC && view_options.esc_cancels) return CHOICE_CANCELLED;
     if (key == KEY_ENTER) return chosen;
     for (uint8_t i = 0; i < count; ++i)

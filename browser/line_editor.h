@@ -1,6 +1,8 @@
 #pragma once
 // One-row modal input: a text field and a yes/no question.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Called when the screen's size changes while edit_text or ask_yes_no waits
 // for a key (KEY_RESIZE): lays the screen out again and returns the row the
@@ -15,7 +17,15 @@ extern uint8_t (*dialog_resized)();
 constexpr int16_t EDIT_CANCELLED = -1;
 constexpr uint8_t ANSWER_CANCELLED = 2;
 
-int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len);
+// Texts given before, oldest first, that Up and Down in a field bring back.
+using FieldHistory = std::vector<std::string>;
+
+// Edits text (at most max_len characters, in a buffer of max_len + 1) in a
+// field of max_len cells until Enter; the text's length. With a history, Up
+// brings back the text given before the one shown, Down the one after, and
+// Down past the last the text that was being typed.
+int16_t edit_text(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
+                  const FieldHistory* history = nullptr);
 // A question with several answers, each chosen by the first letter of its
 // word (either case) or Enter for the default: the index of the answer
 // (CHOICE_CANCELLED after Esc with --esc-cancels).
@@ -29,6 +39,26 @@ uint8_t ask_choice(uint8_t col, uint8_t row, uint8_t attr, const char* question,
 // the first-key rule spent: a character is put into the old text, not in
 // its place.
 int16_t edit_text_after_message(uint8_t col, uint8_t row, uint8_t attr, char* text, int16_t max_len,
-                                void (*before_field)());
+                                void (*before_field)(), const FieldHistory* history = nullptr);
 uint8_t ask_yes_no(uint8_t col, uint8_t row, uint8_t attr, const char* question,
                    uint8_t default_yes);
+
+// A field being edited, for a dialog that acts on each key itself (the
+// name find): the text, the cursor's place in it, and whether no key has
+// come yet (a character typed first replaces the old text).
+struct EditField {
+  char* text;
+  int16_t max_len;
+  int16_t len;
+  int16_t pos;
+  bool first_key;
+};
+EditField edit_field(char* text, int16_t max_len);
+// The field's text, padded to its width, at (col, row); the cursor in it.
+void draw_edit_field(const EditField& field, uint8_t col, uint8_t row, uint8_t attr);
+// Applies an editing key (a character, Backspace, Del, Home, End, Left,
+// Right, Esc emptying the field); true if the text changed.
+bool edit_key(EditField& field, uint16_t key);
+// The next key a dialog takes, the cursor shown while it waits; mouse events
+// are passed over.
+uint16_t read_dialog_key();

@@ -6,6 +6,7 @@
 #include "browser/main_loop.h"
 #include "browser/status_bar.h"
 #include "browser/viewer_row.h"
+#include "browser/viewer_wrap.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 
@@ -46,6 +47,9 @@ void on_to_head_holding(Window& w, int16_t h) {
   while (continuation(w, w.cursor) && w.cursor < w.range_end - 1) step_down_holding(w, h);
 }
 
+// The viewer's moves count rows when its lines wrap.
+bool wrapped_viewer() { return current_window == WIN_VIEWER && viewer_wraps(); }
+
 void leave(int16_t index) { window_table[index].hoffset = 0; }
 
 void focus_list(int16_t target) {
@@ -68,6 +72,7 @@ int16_t page_height(int16_t index) {
 
 void move_up() {
   Window& w = focused();
+  if (wrapped_viewer()) return wrap_scroll_up(1);
   if (!w.has_bar) {
     if (w.first_visible > w.range_start) --w.first_visible;
     return;
@@ -84,6 +89,7 @@ void move_up() {
 void move_down() {
   Window& w = focused();
   const int16_t h = page_height(current_window);
+  if (wrapped_viewer()) return wrap_scroll_down(1);
   if (!w.has_bar) {
     if (w.first_visible + h < w.range_end) ++w.first_visible;
     return;
@@ -97,6 +103,7 @@ void move_down() {
 void page_up() {
   Window& w = focused();
   const int16_t h = page_height(current_window);
+  if (wrapped_viewer()) return wrap_scroll_up(h);
   if (!w.has_bar) {
     if (w.first_visible > w.range_start) {
       w.first_visible = int32_t(w.first_visible - h);
@@ -122,6 +129,7 @@ static void view_page_down(Window& w, int16_t h) {
 void page_down() {
   Window& w = focused();
   const int16_t h = page_height(current_window);
+  if (wrapped_viewer()) return wrap_scroll_down(h);
   if (!w.has_bar) {
     if (w.first_visible + h < w.range_end) view_page_down(w, h);
     return;
@@ -135,6 +143,7 @@ void page_down() {
 
 void go_home() {
   Window& w = focused();
+  if (wrapped_viewer()) return wrap_home();
   if (!w.has_bar) {
     if (w.first_visible > w.range_start) w.first_visible = w.range_start;
     return;
@@ -148,6 +157,7 @@ void go_home() {
 void go_end() {
   Window& w = focused();
   const int16_t h = page_height(current_window);
+  if (wrapped_viewer()) return wrap_end();
   if (!(w.first_visible + h < w.range_end || (w.has_bar && w.cursor < w.range_end - 1))) return;
   w.first_visible = int32_t(w.range_end - h);
   if (w.first_visible < w.range_start) w.first_visible = w.range_start;

@@ -7,6 +7,7 @@
 #include "browser/search.h"
 #include "browser/status_bar.h"
 #include "browser/view_options.h"
+#include "browser/viewer_wrap.h"
 #include "index/reading_rules.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
@@ -36,6 +37,14 @@ void toggle_whole_files() {
 
 void toggle_messages() { view_options.messages = !view_options.messages; }
 void toggle_scope() { view_options.scope = !view_options.scope; }
+
+void toggle_wrap() {
+  view_options.wrap = !view_options.wrap;
+  // The view begins at the first row of the line at its top, and a wrapped
+  // view has no sideways offset.
+  reset_wrap_state();
+  fit_view(WIN_VIEWER);
+}
 
 void toggle_regex() { view_options.regex = !view_options.regex; }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The keys that switch a reading option at run time (T, L, W, M, R), and
+// The keys that switch a reading option at run time (T, L, W, M, S, R), and
 // what the status row says after one.
 #include "options/option_table.h"
 
@@ -9,6 +9,7 @@ void toggle_line_numbers();
 void toggle_whole_files();
 void toggle_messages();
 void toggle_scope();
+void toggle_wrap();
 // The find text taken as a regular expression, or as a literal again; the
 // match shown stays, and N goes on from it by the new rule.
 void toggle_regex();

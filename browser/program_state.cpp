@@ -4,14 +4,17 @@
 #include "browser/code_list.h"
 #include "browser/code_table.h"
 #include "browser/hit_list.h"
+#include "browser/find_history.h"
 #include "browser/input_dispatch.h"
 #include "browser/jump_stack.h"
 #include "browser/layout.h"
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"
+#include "browser/name_find.h"
 #include "browser/search.h"
 #include "browser/view_options.h"
 #include "browser/word_cursor.h"
+#include "browser/viewer_wrap.h"
 #include "index/index_loader.h"
 #include "index/window_table.h"
 #include "screen/screen.h"
@@ -25,6 +28,9 @@ void reset_program_state() {
   word_cursor_clear();
   quit_requested = false;
   reset_view_options();
+  reset_wrap_state();
+  reset_find_history();
+  reset_name_find();
   dialog_resized = nullptr;
   current_input = Input{};
   viewer_return = WIN_FILES;

@@ -83,10 +83,6 @@ uint8_t row_attr(int16_t index, int line) {
 }
 
 void draw_row(int16_t index, int row, int line) {
-  if (index == WIN_VIEWER && viewer_rows_by_options()) {
-    draw_viewer_row(row, line);
-    return;
-  }
   const Window& w = window_table[index];
   const uint8_t attr = row_attr(index, line);
   const bool shown = line >= w.range_start && line < w.range_end &&
@@ -105,16 +101,22 @@ void draw_row(int16_t index, int row, int line) {
   }
 }
 
-// The viewer's rows as viewer_rows lays them out.
+// The viewer's rows as viewer_rows lays them out, drawn by the reading
+// options when one is on.
 void draw_viewer_rows() {
   const Window& w = window_table[WIN_VIEWER];
   ViewerRow rows[256];
   const int count = w.bottom - w.top - 1;
   if (count <= 0) return;
   viewer_rows(rows, count);
+  const bool by_options = viewer_rows_by_options();
   for (int k = 0; k < count; ++k) {
     const int r = w.top + 1 + k;
-    if (window_row(r)) draw_row(WIN_VIEWER, r, rows[k].line);
+    if (!window_row(r)) continue;
+    if (by_options)
+      draw_viewer_row(r, rows[k]);
+    else
+      draw_row(WIN_VIEWER, r, rows[k].line);
   }
 }
 

@@ -32,7 +32,11 @@ constexpr uint8_t KEY_ATTR = 0x74;
 constexpr uint8_t BUSY_ATTR = 0xF0;  // blinking
 
 constexpr char FIND_LABEL[] = "Find: ";
+constexpr char LINE_LABEL[] = "Line: ";
+constexpr char NAME_LABEL[] = "Name: ";
 static_assert(STATUS_TEXT_COL + sizeof FIND_LABEL - 1 == FIND_FIELD_COL);
+static_assert(sizeof LINE_LABEL == sizeof FIND_LABEL && sizeof NAME_LABEL == sizeof FIND_LABEL);
+constexpr char NAME_MISSING[] = "(not found)";
 
 constexpr char SEARCHING[] = "Searching...";
 constexpr int FILE_COL = 15;
@@ -80,6 +84,12 @@ void draw_find_label() {
   put_text(STATUS_TEXT_COL, status_row(), STATUS_ATTR,
            view_options.regex ? REGEX_LABEL : FIND_LABEL);
 }
+
+void draw_line_label() { put_text(STATUS_TEXT_COL, status_row(), STATUS_ATTR, LINE_LABEL); }
+
+void draw_name_label() { put_text(STATUS_TEXT_COL, status_row(), STATUS_ATTR, NAME_LABEL); }
+
+void draw_name_missing(int col) { put_text(col + 1, status_row(), STATUS_ATTR, NAME_MISSING); }
 
 void draw_search_row(const char* name) {
   clear_status_row();

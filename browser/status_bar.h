@@ -36,8 +36,13 @@ void draw_quit_hint();
 
 // The find prompt's label at STATUS_TEXT_COL ("Find: ", or "Regex: " with
 // --regex); the row is not cleared, the field drawn from find_field_col()
-// covers the rest of it.
+// covers the rest of it. The go-to-line and name prompts' labels are as
+// long as "Find: ", their fields at FIND_FIELD_COL.
 void draw_find_label();
+void draw_line_label();
+void draw_name_label();
+// After the name prompt's text (ending at column col): nothing has it.
+void draw_name_missing(int col);
 
 // The running search's row: cleared, "Searching...", the hint that Esc
 // aborts, and the file reached (none: name empty).

@@ -23,6 +23,8 @@ OptionState option_state(OptionField field) {
     case FIELD_MOUSE: return {&view_options.mouse, nullptr};
     case FIELD_ESC_CANCELS: return {&view_options.esc_cancels, nullptr};
     case FIELD_HINTS: return {&view_options.hints, nullptr};
+    case FIELD_WRAP: return {&view_options.wrap, nullptr};
+    case FIELD_REMEMBER: return {&view_options.remember, nullptr};
     default: return {nullptr, nullptr};
   }
 }

@@ -19,6 +19,8 @@ struct ViewOptions {
   uint8_t mouse;         // the terminal is asked for the mouse, and clicks and the wheel act
   uint8_t esc_cancels;   // Esc leaves the find dialog and its questions, nothing searched
   uint8_t hints;         // a key with no meaning tells where the help and the way out are
+  uint8_t wrap;          // a long line takes as many viewer rows as it needs
+  uint8_t remember;      // the find history is kept in a file from one run to the next
 };
 
 extern ViewOptions view_options;

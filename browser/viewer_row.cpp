@@ -9,6 +9,8 @@
 #include "browser/screen_clip.h"
 #include "browser/search.h"
 #include "browser/view_options.h"
+#include "browser/viewer_rows.h"
+#include "browser/viewer_wrap.h"
 #include "browser/word_cursor.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
@@ -25,18 +27,11 @@ int digits(int32_t n) {
   return d;
 }
 
-// The width of the cell run a byte takes at shown column col.
-int64_t cell_width(uint8_t c, int64_t col) {
-  if (c != '\t' || !view_options.tabs) return 1;
-  const int64_t n = view_options.tab_width;
-  return n - col % n;
-}
-
 // The first column of the text on a row, and the last.
 int text_left() { return window_table[WIN_VIEWER].left + 2 + viewer_gutter(); }
 int text_right() { return window_table[WIN_VIEWER].right - 1; }
 
-void draw_gutter(int row, int32_t line, const char* text) {
+void draw_gutter(int row, const ViewerRow& r, const char* text) {
   const int g = viewer_gutter();
   if (g == 0) return;
   // At most 10 digits: a line index is a 32-bit number.
@@ -44,21 +39,30 @@ void draw_gutter(int row, int32_t line, const char* text) {
   char number[24];
   if (is_viewer_marker(text))
     snprintf(number, sizeof number, "%*s", shown + 1, "");
-  else if (viewer_continues(line))
-    // A piece of the line above: marked where its number would end.
+  else if (r.piece > 0 || r.wrap_row > 0)
+    // A piece of the line above, or a row it goes on in: marked where its
+    // number would end.
     snprintf(number, sizeof number, "%*s ", shown, "+");
   else
-    snprintf(number, sizeof number, "%*ld ", shown, long(viewer_file_line(line)) + 1);
+    snprintf(number, sizeof number, "%*ld ", shown, long(r.file_line) + 1);
   put_text(window_table[WIN_VIEWER].left + 2, row, GUTTER_ATTR, number);
 }
 
-void highlight(int row, int32_t line, const char* text, int32_t len) {
-  if (!match_found || search_file != viewer_file || search_line != line || find_len <= 0) return;
+// The cells of the match that stand on the row, which shows the characters
+// [r.start, r.end) from shown column 'from' on.
+void highlight(int row, const ViewerRow& r, int64_t from, const char* text, int32_t len) {
+  if (!match_found || search_file != viewer_file || search_line != r.line || find_len <= 0) return;
   if (search_col < 0 || search_col > len) return;
-  const int32_t end = search_col + match_len > len ? len : search_col + match_len;
-  const int64_t hoffset = window_table[WIN_VIEWER].hoffset;
-  int64_t first = text_left() + (shown_column(text, len, search_col) - hoffset);
-  int64_t last = text_left() + (shown_column(text, len, end) - hoffset) - 1;
+  int32_t start = search_col;
+  int32_t end = search_col + match_len > len ? len : search_col + match_len;
+  if (viewer_wraps()) {
+    // A wrapped line: only the part of the match on this row.
+    if (start < r.start) start = r.start;
+    if (end > r.end) end = r.end;
+    if (start >= end) return;
+  }
+  int64_t first = text_left() + (shown_column(text, len, start) - from);
+  int64_t last = text_left() + (shown_column(text, len, end) - from) - 1;
   if (first < text_left()) first = text_left();
   if (last > text_right()) last = text_right();
   if (first > last) return;
@@ -95,7 +99,7 @@ int64_t widest_shown() {
 }  // namespace
 
 bool viewer_rows_by_options() {
-  return view_options.tabs || view_options.line_numbers || viewer_read_whole();
+  return view_options.tabs || view_options.line_numbers || view_options.wrap || viewer_read_whole();
 }
 
 int viewer_gutter() {
@@ -108,40 +112,47 @@ int viewer_text_cells() {
   return cells > 0 ? cells : 0;
 }
 
+int64_t shown_width(uint8_t c, int64_t col) {
+  if (c != '\t' || !view_options.tabs) return 1;
+  const int64_t n = view_options.tab_width;
+  return n - col % n;
+}
+
 int64_t shown_column(const char* text, int32_t len, int32_t k) {
   if (!view_options.tabs) return k;
   int64_t col = 0;
-  for (int32_t i = 0; i < k && i < len; ++i) col += cell_width(uint8_t(text[i]), col);
+  for (int32_t i = 0; i < k && i < len; ++i) col += shown_width(uint8_t(text[i]), col);
   return col;
 }
 
-void draw_viewer_row(int row, int32_t line) {
+void draw_viewer_row(int row, const ViewerRow& r) {
   const Window& v = window_table[WIN_VIEWER];
   const uint8_t attr = v.text_attr;
-  if (line < v.range_start || line >= v.range_end || line >= v.count) {
-    clear_cells(v.left + 1, row, v.right - 1, row, attr);
-    return;
-  }
+  const int32_t line = r.line;
+  clear_cells(v.left + 1, row, v.right - 1, row, attr);
+  if (line < v.range_start || line >= v.range_end || line >= v.count) return;
   const char* text = v.lines[line];
   const int32_t len = viewer_line_length(line);
-  clear_cells(v.left + 1, row, v.right - 1, row, attr);
-  draw_gutter(row, line, text);
+  draw_gutter(row, r, text);
   const int left = text_left(), right = text_right();
   if (left > right) return;
-  const int64_t from = v.hoffset, to = from + (right - left + 1);  // shown columns in view
+  // The shown columns in view: from the sideways offset, or a wrapped row's own.
+  const bool wraps = viewer_wraps();
+  const int64_t from = wraps ? r.start_col : v.hoffset, to = from + (right - left + 1);
   // Without tabs a character is a column: the walk starts where the view does.
-  int32_t i = view_options.tabs ? 0 : (from < len ? int32_t(from) : len);
-  int64_t col = view_options.tabs ? 0 : i;
-  for (; i < len && col < to; ++i) {
+  int32_t i = wraps ? r.start : view_options.tabs ? 0 : (from < len ? int32_t(from) : len);
+  int64_t col = wraps ? r.start_col : view_options.tabs ? 0 : i;
+  const int32_t end = wraps ? r.end : len;
+  for (; i < end && col < to; ++i) {
     const uint8_t c = uint8_t(text[i]);
-    const int64_t w = cell_width(c, col);
+    const int64_t w = shown_width(c, col);
     const uint8_t shown = c == '\t' && view_options.tabs ? ' ' : c;
     for (int64_t k = col; k < col + w && k < to; ++k)
       if (k >= from) put_cell(left + int(k - from), row, attr, shown);
     col += w;
   }
-  highlight(row, line, text, len);
-  highlight_word(row, line);
+  highlight(row, r, from, text, len);
+  highlight_word(row, r, from);
 }
 
 void draw_viewer_place() {
@@ -158,6 +169,7 @@ void draw_viewer_place() {
 }
 
 int32_t viewer_hoffset_limit() {
+  if (viewer_wraps()) return 0;  // a wrapped line is all in view
   int64_t w = widest_shown();
   if (w < LINE_ROOM) w = LINE_ROOM;
   int64_t most = w - viewer_text_cells();
@@ -167,6 +179,7 @@ int32_t viewer_hoffset_limit() {
 
 void show_match_columns() {
   Window& v = window_table[WIN_VIEWER];
+  if (viewer_wraps()) return;
   if (search_line < 0 || search_line >= v.count) return;
   const char* text = v.lines[search_line];
   const int32_t len = viewer_line_length(search_line);

@@ -1,18 +1,22 @@
-// The viewer's rows from first_visible, and the file's lines they show.
+// The viewer's rows from first_visible (and, when lines wrap, the row the
+// view begins at), and the file's lines they show.
 #include "browser/viewer_rows.h"
 
+#include "browser/viewer_wrap.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 
 namespace {
 
-// The file line and piece of viewer line 'line' (past the lines: no
-// line of the file, nor is any row after it).
-ViewerRow place_of(int32_t line) {
-  if (line >= window_table[WIN_VIEWER].count) return ViewerRow{line, -1, 0};
-  int32_t piece = 0;
-  for (int32_t i = line; viewer_continues(i); --i) ++piece;
-  return ViewerRow{line, viewer_file_line(line), piece};
+// The file line and piece of viewer line 'line' (past the lines, or a
+// marker: no line of the file).
+void place_of(ViewerRow& r) {
+  const Window& v = window_table[WIN_VIEWER];
+  r.file_line = -1;
+  r.piece = 0;
+  if (r.line < 0 || r.line >= v.count || is_viewer_marker(v.lines[r.line])) return;
+  for (int32_t i = r.line; viewer_continues(i); --i) ++r.piece;
+  r.file_line = viewer_file_line(r.line);
 }
 
 }  // namespace
@@ -20,26 +24,23 @@ ViewerRow place_of(int32_t line) {
 void viewer_rows(ViewerRow* rows, int count) {
   const Window& v = window_table[WIN_VIEWER];
   if (count <= 0) return;
-  const int32_t first = v.first_visible;
-  ViewerRow at = place_of(first < 0 ? 0 : first);
+  const bool wraps = viewer_wraps();
+  WrapPlace p = wraps ? wrap_top() : WrapPlace{v.first_visible, 0, 0, 0, 0, 0};
+  // With wrap, the rows after the range's last are the empty rows of the
+  // lines after it, as without.
+  bool in_range = wraps && v.range_start < v.range_end;
   for (int k = 0; k < count; ++k) {
-    const int32_t line = first + k;
     ViewerRow& r = rows[k];
-    r.line = line;
-    if (line < 0 || line >= v.count || is_viewer_marker(v.lines[line])) {
-      r.file_line = -1;
-      r.piece = 0;
-    } else {
-      r.file_line = at.file_line;
-      r.piece = at.piece;
-    }
-    if (line >= 0 && line < v.count) {
-      if (viewer_line_goes_on(line)) {
-        ++at.piece;
-      } else {
-        ++at.file_line;
-        at.piece = 0;
-      }
+    r.line = p.line;
+    place_of(r);
+    const bool text = p.line >= 0 && p.line < v.count;
+    r.start = wraps ? p.start : 0;
+    r.end = wraps ? p.end : text ? viewer_line_length(p.line) : 0;
+    r.start_col = wraps ? p.col : 0;
+    r.wrap_row = wraps ? p.row : 0;
+    if (!in_range || !wrap_next(p)) {
+      in_range = false;
+      p = WrapPlace{p.line + 1, 0, 0, 0, 0, 0};
     }
   }
 }

@@ -1,6 +1,7 @@
 // The viewer's word cursor over the names on screen.
 #include "browser/word_cursor.h"
 
+#include <climits>
 #include <vector>
 
 #include "browser/layout.h"
@@ -8,6 +9,7 @@
 #include "browser/search.h"
 #include "browser/viewer_row.h"
 #include "browser/viewer_rows.h"
+#include "browser/viewer_wrap.h"
 #include "collection/ascii_fold.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
@@ -89,7 +91,14 @@ std::vector<Word> names_on_screen() {
     const int32_t len = viewer_line_length(line);
     std::vector<Word> all;
     names_of(lang, line, text, len, &all);
+    const bool wraps = viewer_wraps();
     for (const Word& w : all) {
+      // A wrapped row shows [start, end) of its line; else the columns
+      // from the sideways offset.
+      if (wraps) {
+        if (w.start >= rows[k].start && w.start < rows[k].end) words.push_back(w);
+        continue;
+      }
       const int64_t col = shown_column(text, len, w.start);
       if (col >= v.hoffset && col < v.hoffset + cells) words.push_back(w);
     }
@@ -213,17 +222,37 @@ void word_cursor_restore(const WordPlace& p) {
 
 void word_cursor_clear() { cursor = WordCursor{}; }
 
-void highlight_word(int row, int32_t line) {
+namespace {
+
+// The cursor's name in row 'row' from character start to end of its line,
+// the row beginning at shown column from.
+void mark_word(int row, int32_t line, int32_t start, int32_t end, int64_t from) {
   if (!cursor_valid() || cursor.word.line != line) return;
   const Window& v = window_table[WIN_VIEWER];
   if (line >= v.count) return;
   const char* text = v.lines[line];
   const int32_t len = viewer_line_length(line);
   if (cursor.word.end > len) return;
-  int64_t first = text_left() + (shown_column(text, len, cursor.word.start) - v.hoffset);
-  int64_t last = text_left() + (shown_column(text, len, cursor.word.end) - v.hoffset) - 1;
+  const int32_t first_char = cursor.word.start > start ? cursor.word.start : start;
+  const int32_t last_char = cursor.word.end < end ? cursor.word.end : end;
+  if (first_char >= last_char) return;
+  int64_t first = text_left() + (shown_column(text, len, first_char) - from);
+  int64_t last = text_left() + (shown_column(text, len, last_char) - from) - 1;
   if (first < text_left()) first = text_left();
   if (last > v.right - 1) last = v.right - 1;
   if (first > last) return;
   fill_cells_attr(int(first), row, int(last), row, v.bar_attr);
+}
+
+}  // namespace
+
+void highlight_word(int row, int32_t line) {
+  mark_word(row, line, 0, INT32_MAX, window_table[WIN_VIEWER].hoffset);
+}
+
+void highlight_word(int row, const ViewerRow& r, int64_t from) {
+  if (viewer_wraps())
+    mark_word(row, r.line, r.start, r.end, from);
+  else
+    mark_word(row, r.line, 0, INT32_MAX, from);
 }

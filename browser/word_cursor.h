@@ -33,5 +33,8 @@ void word_cursor_restore(const WordPlace& place);
 void word_cursor_clear();
 
 // Colours the name under the cursor in viewer row 'row', which shows line
-// 'line' (after the match highlight).
+// 'line' (after the match highlight); drawn by the reading options, the
+// row's part of the line r and the shown column 'from' it begins at.
 void highlight_word(int row, int32_t line);
+struct ViewerRow;
+void highlight_word(int row, const ViewerRow& r, int64_t from);

@@ -159,14 +159,12 @@ void print_key_help(FILE* to) {
     print_entry(to, 2, 12, keys, help.c_str());
     i += n;
   }
-  keys.clear();
+  // A reading option's key, beside the option it switches.
   for (size_t i = 0; i < option_count; ++i) {
     const OptionRow& r = option_table[i];
     if (r.kind != OPTION_READING || r.key == 0) continue;
-    if (!keys.empty()) keys += " ";
-    keys += r.key_name;
+    print_entry(to, 2, 12, r.key_name, (std::string(r.name) + " on or off").c_str());
   }
-  print_entry(to, 2, 12, keys, "each reading option above on or off, in that order");
 }
 
 void print_usage_error(const char* what) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-// Keys that no command reads yet, by their BIOS codes.
+// Keys the screen library has no name for, by their BIOS codes.
 constexpr uint16_t KEY_TAB = 0x0009;
 constexpr uint16_t KEY_SHIFT_TAB = 0x0F00;
 constexpr uint16_t KEY_CTRL_S = 0x0013;
@@ -73,6 +73,11 @@ const OptionRow option_table[] = {
     reading("--messages", VALUE_NONE, nullptr, 'M', "M", FIELD_MESSAGES,
             "say when a search finds nothing; scroll a hit into view", "Messages on",
             "Messages off"),
+    reading("--wrap", VALUE_NONE, nullptr, 'S', "S", FIELD_WRAP,
+            "wrap long lines in the viewer (no sideways scrolling)", "Long lines wrapped",
+            "Long lines cut at the edge"),
+    reading("--remember", VALUE_NONE, nullptr, 0, nullptr, FIELD_REMEMBER,
+            "keep the find history in $XDG_STATE_HOME/brevadok/history"),
     reading("--regex", VALUE_NONE, nullptr, 'R', "R", FIELD_REGEX,
             "the find text is a regular expression (as grep -E)", "Regex on", "Regex off"),
     reading("--mouse", VALUE_NONE, nullptr, 0, nullptr, FIELD_MOUSE,
@@ -185,6 +190,10 @@ const OptionRow option_table[] = {
     key('F', "F", RUN_FIND, "find", "(the text, then case and whole words)"),
     key('N', "N", RUN_NEXT, "next match"),
     key('P', "P", RUN_PREV, "previous match"),
+    key(':', ":", RUN_GO_TO_LINE, "go to a line", "(in the viewer: the file's line number)"),
+    key('G', "G", RUN_GO_TO_LINE, "go to a line"),
+    key(KEY_CTRL_S, "Ctrl-S", RUN_FIND_NAME, "find a name",
+        "(in the lists, as it is typed; again: the next)"),
     key('/', "/", RUN_QUICK_FIND, "find, asking only for the text",
         "\n(capitals: case counts; any place)"),
     key('&', "&", RUN_HIT_LIST, "the hit list",
@@ -208,12 +217,6 @@ const OptionRow option_table[] = {
     key(KEY_ALT_X, "Alt-X", RUN_QUIT, "quit"),
     key(KEY_F10, "F10", RUN_QUIT, "quit", "(also Esc x)"),
     key(KEY_CTRL_Z, "Ctrl-Z", RUN_SUSPEND, "suspend", "(fg in the shell: back)"),
-
-    // Kept for the commands to come.
-    reserved(KEY_CTRL_S, "Ctrl-S", "find a name"),
-    reserved(':', ":", "go to a line"),
-    reserved('G', "G", "go to a line"),
-    reserved('S', "S", "wrap long lines"),
 };
 
 const size_t option_count = sizeof option_table / sizeof option_table[0];

@@ -88,13 +88,14 @@ def main(binary):
         s.keys("F10")
         assert s.wait_exit() == 0
 
-    # An unknown option is named, on the command line and in BREVADOK.
+    # An unknown option is named, on the command line and in BREVADOK (on a
+    # screen tall enough for the forms and the options listed after it).
     for env, args, message in [
             ({}, ["--frob", "KORVELTA.NDX"], "brevadok: unknown option --frob"),
             ({"BREVADOK": "--tabs=0"}, [], "brevadok: option --tabs=0 (in BREVADOK) wants a tab width"),
     ]:
         # Tall enough for the message, the forms and the options after it.
-        with tmuxlib.Session(binary, 80, 40, fixture=write_collection, env=env, args=args) as s:
+        with tmuxlib.Session(binary, 80, 50, fixture=write_collection, env=env, args=args) as s:
             assert s.wait_exit() == 255
             assert message in s.screen(), s.screen()
 

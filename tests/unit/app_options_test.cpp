@@ -115,6 +115,41 @@ TEST(AppOptions, TodaySetsItsOptions) {
   reset_view_options();
 }
 
+// --wrap and --remember, as the other reading options are taken.
+TEST(AppOptions, WrapAndRemember) {
+  const struct {
+    const char* env;
+    std::vector<std::string> args;
+    int taken;
+    int wrap, remember;
+  } cases[] = {
+      {nullptr, {"X"}, 0, 0, 0},
+      {"--wrap", {"X"}, 0, 1, 0},
+      {"--wrap --remember", {"--no-wrap", "X"}, 1, 0, 1},
+      {nullptr, {"--remember", "--wrap", "X"}, 2, 1, 1},
+      {"--remember", {"--no-remember", "X"}, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.env ? c.env : "(unset)") + " | " + c.args[0]);
+    reset_view_options();
+    if (c.env != nullptr)
+      setenv("BREVADOK", c.env, 1);
+    else
+      unsetenv("BREVADOK");
+    std::vector<std::string> args = c.args;
+    std::vector<char*> argv{const_cast<char*>("brevadok")};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(take_reading_options(int(argv.size()) - 1, argv.data()), c.taken);
+    EXPECT_EQ(view_options.wrap, c.wrap);
+    EXPECT_EQ(view_options.remember, c.remember);
+    unsetenv("BREVADOK");
+    reset_view_options();
+  }
+  const std::string errors = take(nullptr, {"--wrap=1"}).errors;
+  EXPECT_EQ(errors.substr(0, errors.find('\n')), "brevadok: option --wrap=1 takes no value");
+}
+
 TEST(AppOptions, BadOptionsAreNamed) {
   const struct {
     const char* env;

@@ -1,4 +1,5 @@
-// A resize while the find field, a question or a search has the keyboard:
+// A resize while the find field, a question, a search, the go-to-line or the
+// name find field has the keyboard:
 // the screen laid out for the new size at once, the dialog or search on the
 // new status row.
 #include <gtest/gtest.h>
@@ -109,6 +110,49 @@ TEST_F(ResizeDialogTest, EachQuestionMovesToTheNewStatusRow) {
   EXPECT_EQ(whole_word, 0);
   EXPECT_TRUE(match_found);
   EXPECT_EQ(host->row_text(20).substr(0, 9), " Brevadok");
+}
+
+// The name find's field and the go-to-line field go to the new last row.
+TEST_F(ResizeDialogTest, TheNameAndLinePromptsMoveToTheNewStatusRow) {
+  key(KEY_F3);
+  key(0x0013);  // Ctrl-S
+  key('a');
+  host->push_resize(100, 30);
+  key(KEY_ENTER);
+  key(KEY_ENTER);
+  key(':');
+  key('2');
+  host->push_resize(60, 20);
+  key(KEY_ENTER);
+  run();
+  ASSERT_EQ(seen.size(), 11u);
+  EXPECT_EQ(dump_row(seen[4], 30), " 30 | Name: a" + std::string(92, ' ') + "|\n     1-100:70");
+  EXPECT_EQ(dump_row(seen[9], 20), " 20 | Line: 2" + std::string(52, ' ') + "|\n     1-60:70");
+  EXPECT_EQ(current_window, WIN_VIEWER);
+  EXPECT_EQ(host->row_text(20).substr(0, 9), " Brevadok");
+  EXPECT_TRUE(windows_consistent());
+}
+
+// Esc, or an empty field, after the screen got smaller: the place the find
+// began, each view fitted to the new height (its bar in view).
+TEST_F(ResizeDialogTest, TheNameFindGoesBackToAPlaceThatFits) {
+  open(build_index({{"One", {{"G", {"* A.C"}}}},
+                    {"Two", {{"G", {"* A.C"}}}},
+                    {"Three", {{"G", {"* A.C"}}}}}),
+       80, 25);
+  for (uint16_t back : {uint16_t(KEY_ESC), uint16_t(KEY_BACKSPACE)}) {
+    host->push_resize(80, 25);
+    key(KEY_F1);
+    key(KEY_END);  // Three: its row is the third of five
+    key(0x0013);   // Ctrl-S
+    key('o');      // One
+    host->push_resize(80, 10);
+    key(back);
+    if (back == KEY_BACKSPACE) key(KEY_ENTER);
+    run();
+    EXPECT_EQ(window_table[WIN_SECTIONS].cursor, 2);
+    EXPECT_TRUE(windows_consistent());
+  }
 }
 
 TEST_F(ResizeDialogTest, ARunningSearchGoesOnAtTheNewStatusRow) {

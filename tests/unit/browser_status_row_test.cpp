@@ -1,5 +1,6 @@
 // The status row on narrow screens: the bar, the find prompt, the running
-// search and a message, each within the screen's width.
+// search, a message and the prompts of go to a line and find a name, each
+// within the screen's width.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "browser/main_loop.h"
 #include "browser/search.h"
 #include "browser/status_bar.h"
+#include "index/window_table.h"
 #include "pc/memory.h"
 #include "screen/screen.h"
 #include "support/browser_fixture.h"
@@ -101,6 +103,48 @@ TEST_F(StatusRowTest, EveryTextStaysWithinANarrowScreen) {
 
     draw_status_message("Not found: a text longer than a narrow screen is wide");
     EXPECT_EQ(status_row_seen(), c.message);
+    uint32_t changed = 0;
+    for (uint32_t a = cells_end; a < start + 0x10000; ++a) changed += pc::address_space[a] != 0xA5;
+    EXPECT_EQ(changed, 0u);
+  }
+}
+
+// The prompts of go to a line (":") and find a name (Ctrl-S, with nothing
+// found), cut at the last column; nothing written past the screen.
+TEST_F(StatusRowTest, LineAndNamePromptsStayWithinANarrowScreen) {
+  const struct {
+    int cols;
+    const char *name, *line;
+  } cases[] = {
+      {40, " Name: zzz (not found)                  | 1-40:70",
+       " Line: 12                               | 1-40:70"},
+      {20, " Name: zzz (not foun| 1-20:70", " Line: 12           | 1-20:70"},
+      {10, " Name: zzz| 1-10:70", " Line: 12 | 1-10:70"},
+  };
+  write_file("A.C", "text\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cols << " columns");
+    open(build_index({{"One", {{"File", {"* A.C  a file"}}}}}), c.cols, 25);
+    const uint32_t start = pc::linear(pc::COLOUR_VIDEO_SEG, 0);
+    const uint32_t cells_end = start + uint32_t(c.cols * 25 * 2);
+    for (uint32_t a = cells_end; a < start + 0x10000; ++a) pc::address_space[a] = 0xA5;
+    std::vector<std::string> seen;  // the row as Esc and the last Enter are taken
+    host->on_take = [&](pc::BiosKey k) {
+      if (k.ch == 0x1B || (k.ch == '\r' && current_window == WIN_VIEWER))
+        seen.push_back(status_row_seen());
+    };
+    host->push_key(KEY_F3);
+    host->push_key(0x0013);  // Ctrl-S
+    host->push_text("zzz");
+    host->push_key(KEY_ESC);
+    host->push_key(KEY_ENTER);
+    host->push_text(":12");
+    host->push_key(KEY_ENTER);
+    host->push_key(KEY_ALT_X);
+    main_loop();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], c.name);
+    EXPECT_EQ(seen[1], c.line);
     uint32_t changed = 0;
     for (uint32_t a = cells_end; a < start + 0x10000; ++a) changed += pc::address_space[a] != 0xA5;
     EXPECT_EQ(changed, 0u);
