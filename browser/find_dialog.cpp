@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "browser/code_list.h"
-#include "browser/hit_list.h"
 #include "browser/find_history.h"
 #include "browser/history_file.h"
+#include "browser/hit_list.h"
 #include "browser/line_editor.h"
 #include "browser/main_loop.h"
 #include "browser/navigation.h"
