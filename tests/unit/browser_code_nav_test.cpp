@@ -142,6 +142,22 @@ TEST_F(CodeNavTest, TheCursorStandsOnTheShownCells) {
   EXPECT_EQ(attrs(2), "     1-2:17 3-5:13 6-13:17 14-20:70 21-80:17\n");
 }
 
+// With wrap a long line's names on its later rows are taken in turn, and
+// the cursor is drawn on the row that shows the name.
+TEST_F(CodeNavTest, TheCursorOnAWrappedRow) {
+  write_file("LONG.ASM", "\tcall " + std::string(70, 'A') + " Second_Name\r\n");
+  open(build_index({{"Code", {{"Long", {"* LONG.ASM  a long line"}}}}}), 40, 25);
+  view_options.wrap = 1;
+  press({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_TAB, KEY_TAB, KEY_TAB});
+  ASSERT_EQ(cursor_word(), "Second_Name");
+  // The row's 37 cells: the tab, "call ", 31 A's on the first; 37 A's on
+  // the second; the last 2 A's and the name on the third.
+  EXPECT_EQ(host->row_text(4).find("║ AA Second_Name "), 0u) << host->row_text(4);
+  const std::string third = attrs(4);
+  EXPECT_EQ(third, "     1-5:17 6-16:70 17-40:17\n");
+  EXPECT_EQ(attrs(2).find(":70"), std::string::npos) << attrs(2);
+}
+
 // A number is no name in assembly; the names that begin off screen to the
 // side are passed over.
 TEST_F(CodeNavTest, OnlyNamesInViewAreTaken) {
