@@ -77,8 +77,10 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
   }
   // The reading options hold for the text commands too.
   for (const ReadingSetting& s : line.reading) set_reading_option(s);
-  if (line.form == FORM_TEXT) return run_text_args(line.text);
-  const char* index_name = line.index.c_str();
+  // --tag is the browser's form with a name to open at.
+  const bool tag = line.form == FORM_TEXT && line.text.kind == TEXT_TAG;
+  if (line.form == FORM_TEXT && !tag) return run_text_args(line.text);
+  const char* index_name = tag ? line.text.collection.c_str() : line.index.c_str();
   // --view FILE: its folder is the collection, the file in the viewer.
   const char* view_file = line.view.empty() ? nullptr : line.view.c_str();
   if (view_file != nullptr) {
@@ -113,7 +115,9 @@ int app_main(int argc, char** argv, const HostChoice& hosts) {
   setup_screen();
   if (view_line >= 0) start_in_viewer(view_line);
   hand_out_hook = hand_to_program;
-  main_loop();
+  if (tag) open_tag(line.text.operand.c_str());
+  // A quit key in the list of the tag's definitions ends the run there.
+  if (!quit_requested) main_loop();
   restore_screen();
   hosts.close();
   return 0;

@@ -20,6 +20,7 @@
 #include "bench/collection_gen.h"
 #include "index/index_loader.h"
 #include "index/reading_rules.h"
+#include "index/viewer_loader.h"
 #include "index/window_table.h"
 #include "textout/text_grep.h"
 #include "textout/text_xref.h"

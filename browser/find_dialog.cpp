@@ -2,6 +2,7 @@
 // commands.
 #include <cstring>
 
+#include "browser/code_list.h"
 #include "browser/find_history.h"
 #include "browser/history_file.h"
 #include "browser/hit_list.h"
@@ -140,6 +141,7 @@ void show_search_result() {
     return;
   }
   match_seen = 1;
+  viewer_left_code_list();
   Window& v = window_table[WIN_VIEWER];
   v.range_start = 0;
   v.range_end = v.count;
@@ -172,6 +174,8 @@ static void find_and_search(bool quick) {
     hoffset = hoffset_before;
     return;
   }
+  // A new search: N and P follow it, not a list.
+  stop_code_list_walk();
   hit_walk_end();
   match_seen = 0;
   next_command();
@@ -190,6 +194,7 @@ void find_command() { find_and_search(false); }
 void quick_find_command() { find_and_search(true); }
 
 void next_command() {
+  if (code_list_step(1)) return;
   if (hit_walk_step(1)) return;
   if (find_len <= 0 || pattern_faulty()) return;
   search_next();
@@ -197,6 +202,7 @@ void next_command() {
 }
 
 void prev_command() {
+  if (code_list_step(-1)) return;
   if (hit_walk_step(-1)) return;
   if (find_len <= 0 || pattern_faulty()) return;
   search_prev();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "browser/code_list.h"
 #include "browser/help_window.h"
 #include "browser/input_dispatch.h"
 #include "browser/key_table.h"
@@ -278,6 +279,7 @@ void hit_list_command() {
     from = {current_window, viewer_return, viewer_file, v.first_visible, v.hoffset};
   }
   walking = false;
+  stop_code_list_walk();  // N and P walk this list, the one opened last
   memcpy(query.text, find_text, sizeof query.text);
   query.len = find_len;
   query.case_sensitive = case_sensitive;

@@ -27,7 +27,8 @@ void draw_list_row(const HitWindow& w, const Window& f, int row, int32_t i) {
   const uint8_t attr = i == w.cursor ? f.bar_attr : f.text_attr;
   clear_cells(f.left + 1, row, f.right - 1, row, attr);
   if (i >= count(w) || f.inner_width < 2) return;
-  std::string text = hit_row_text(w.rows, size_t(i));
+  std::string text =
+      w.row_text != nullptr ? w.row_text(w.rows, size_t(i)) : hit_row_text(w.rows, size_t(i));
   if (size_t(w.hoffset) >= text.size()) return;
   text.erase(0, size_t(w.hoffset));
   if (text.size() > size_t(f.inner_width - 1)) text.resize(size_t(f.inner_width - 1));

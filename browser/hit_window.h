@@ -16,6 +16,8 @@ struct HitWindow {
   int32_t hoffset = 0;
   std::string title;
   std::string footer;
+  // How row i is shown; null: grep's form (hit_row_text).
+  std::string (*row_text)(const HitRows& rows, size_t i) = nullptr;
 };
 
 // Draws the window over the area of Notes, the bar in it.

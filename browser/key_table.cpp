@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "browser/code_nav.h"
 #include "browser/go_to_line.h"
 #include "browser/hand_out.h"
 #include "browser/hit_list.h"
@@ -11,6 +12,7 @@
 #include "browser/navigation.h"
 #include "browser/option_keys.h"
 #include "browser/search.h"
+#include "browser/word_cursor.h"
 
 namespace {
 
@@ -49,6 +51,12 @@ const FieldCommand key_table[] = {
     {FIELD_WRAP, toggle_wrap},
     {FIELD_REGEX, toggle_regex},
     {RUN_HAND_OUT, hand_out_command},
+    // The code queries and their word cursor.
+    {RUN_NEXT_WORD, word_next},
+    {RUN_PREV_WORD, word_prev},
+    {RUN_TAG_JUMP, tag_jump_command},
+    {RUN_CODE_MENU, code_menu_command},
+    {RUN_JUMP_BACK, jump_back_command},
     {RUN_HIT_LIST, hit_list_command},
     {RUN_QUICK_FIND, quick_find_command},
     {RUN_CLOSE, close_command},

@@ -21,7 +21,7 @@ bool quit_requested = false;
 
 void main_loop() {
   quit_requested = false;
-  for (;;) {
+  while (!quit_requested) {
     follow_screen_size();
     sync_views();
     draw_windows();

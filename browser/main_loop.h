@@ -8,5 +8,14 @@ extern int16_t notes_return;
 // quits in it: the key loop then returns.
 extern bool quit_requested;
 
+// Set by a loop of its own (a code query's list) that took a quit key:
+// the key loop ends after the command.
+extern bool quit_requested;
+
 // Runs until Alt-X.
 void main_loop();
+
+// --tag NAME: before the key loop, the viewer at NAME's definition, or the
+// list of its definitions, or the outline with a message saying there is
+// none.
+void open_tag(const char* name);

@@ -1,6 +1,7 @@
 // The browsing commands: moving the selection or the view, focus changes.
 #include "browser/navigation.h"
 
+#include "browser/code_list.h"
 #include "browser/hit_list.h"
 #include "browser/main_loop.h"
 #include "browser/status_bar.h"
@@ -194,6 +195,7 @@ void open_entry() {
   leave(WIN_FILES);
   const int16_t entry = int16_t(continuation(w, w.cursor) ? w.owner[w.cursor] : w.cursor);
   load_viewer_file(entry);
+  viewer_left_code_list();
   Window& v = window_table[WIN_VIEWER];
   v.range_start = 0;
   v.range_end = v.count;
@@ -209,6 +211,11 @@ void go_back() {
     case WIN_GROUPS: to = WIN_SECTIONS; break;
     case WIN_FILES: to = WIN_GROUPS; break;
     case WIN_VIEWER:
+      if (viewer_from_code_list()) {
+        leave(WIN_VIEWER);
+        return_to_code_list();
+        return;
+      }
       if (viewer_return == WIN_HIT_LIST) {
         leave(WIN_VIEWER);
         reopen_hit_list();

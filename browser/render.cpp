@@ -9,6 +9,7 @@
 #include "browser/search.h"
 #include "browser/viewer_row.h"
 #include "browser/viewer_rows.h"
+#include "browser/word_cursor.h"
 #include "index/line_reader.h"
 #include "index/window_table.h"
 #include "screen/screen.h"
@@ -94,7 +95,10 @@ void draw_row(int16_t index, int row, int line) {
   snprintf(line_buffer, sizeof line_buffer, " %-*s", w.inner_width - 1, w.lines[line] + w.hoffset);
   if (w.inner_width < int(sizeof line_buffer)) line_buffer[w.inner_width] = '\0';
   put_text(w.left + 1, row, attr, line_buffer);
-  if (index == WIN_VIEWER) highlight_match(uint8_t(row), int32_t(line));
+  if (index == WIN_VIEWER) {
+    highlight_match(uint8_t(row), int32_t(line));
+    highlight_word(row, int32_t(line));
+  }
 }
 
 // The viewer's rows as viewer_rows lays them out, drawn by the reading

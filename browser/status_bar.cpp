@@ -4,6 +4,7 @@
 #include "browser/status_bar.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "browser/layout.h"
 #include "browser/screen_clip.h"
@@ -101,4 +102,18 @@ void draw_search_file(const char* name) {
   char field[FILE_WIDTH + 4];
   snprintf(field, sizeof field, "%-*s", FILE_WIDTH, name);
   put_text(FILE_COL, status_row(), STATUS_ATTR, field);
+}
+
+void draw_table_progress(const char* label, int done, int total) {
+  char text[80];
+  snprintf(text, sizeof text, "%s: %d of %d files", label, done, total);
+  clear_status_row();
+  put_text(STATUS_TEXT_COL, status_row(), STATUS_ATTR, text);
+  put_text(HINT_COL, status_row(), STATUS_ATTR, "(press ESC to stop)");
+}
+
+int draw_prompt_label(const char* label) {
+  clear_status_row();
+  put_text(STATUS_TEXT_COL, status_row(), STATUS_ATTR, label);
+  return STATUS_TEXT_COL + int(strlen(label));
 }

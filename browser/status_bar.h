@@ -49,3 +49,10 @@ void draw_name_missing(int col);
 void draw_search_row(const char* name);
 // The name of the file the search has reached, in its field on that row.
 void draw_search_file(const char* name);
+
+// Work over every file (the code table's build, a query): what it does,
+// the files done so far of how many, and that Esc stops it.
+void draw_table_progress(const char* label, int done, int total);
+// A prompt's label at STATUS_TEXT_COL on the cleared row; the column its
+// field begins at.
+int draw_prompt_label(const char* label);

@@ -3,10 +3,22 @@
 
 #include "index/reading_rules.h"
 
-ViewOptions view_options = {0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+namespace {
+
+// Every option off, the tab width at its default: a new field starts off
+// without a list of values to keep in step.
+ViewOptions start_options() {
+  ViewOptions o{};
+  o.tab_width = TAB_WIDTH_DEFAULT;
+  return o;
+}
+
+}  // namespace
+
+ViewOptions view_options = start_options();
 
 void reset_view_options() {
-  view_options = ViewOptions{0, TAB_WIDTH_DEFAULT, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  view_options = start_options();
   whole_files = 0;
 }
 

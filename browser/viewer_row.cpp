@@ -11,6 +11,7 @@
 #include "browser/view_options.h"
 #include "browser/viewer_rows.h"
 #include "browser/viewer_wrap.h"
+#include "browser/word_cursor.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
 
@@ -151,6 +152,7 @@ void draw_viewer_row(int row, const ViewerRow& r) {
     col += w;
   }
   highlight(row, r, from, text, len);
+  highlight_word(row, r, from);
 }
 
 void draw_viewer_place() {

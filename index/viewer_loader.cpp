@@ -229,6 +229,17 @@ void file_line_name(int16_t file_line, char name[13]) {
   }
 }
 
+std::vector<std::string> outline_file_names() {
+  const int32_t files = window_table[WIN_FILES].count;
+  std::vector<std::string> names(size_t(files > 0 ? files : 0));
+  for (int32_t k = 0; k < files; ++k) {
+    char name[13];
+    file_line_name(int16_t(k), name);
+    names[size_t(k)] = name;
+  }
+  return names;
+}
+
 int viewer_kept_lines() { return whole_files ? INT32_MAX - 1 : max_lines[WIN_VIEWER] - 1; }
 
 size_t viewer_whole_line() { return whole_files ? SIZE_MAX : VIEWER_WHOLE_LINE; }

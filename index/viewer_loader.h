@@ -2,6 +2,8 @@
 // Loading one source file into the viewer window.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "index/kept_text.h"
 
@@ -47,6 +49,8 @@ bool load_viewer_bytes(int16_t file_line, ByteSource* bytes);
 bool load_viewer_text(ByteSource* bytes);
 // The file name that load_viewer_file takes from line file_line of WIN_FILES.
 void file_line_name(int16_t file_line, char name[13]);
+// The names of every line of WIN_FILES, in order (the code table's files).
+std::vector<std::string> outline_file_names();
 
 // False only when no line that load_viewer_file stored for the file in the
 // viewer contains what every match of m must contain (m.required()). The

@@ -134,6 +134,7 @@ TextCommandKind kind_of(const OptionRow& command) {
     case FIELD_CALLEES: return TEXT_CALLEES;
     case FIELD_INCLUDERS: return TEXT_INCLUDERS;
     case FIELD_TAGS: return TEXT_TAGS;
+    case FIELD_TAG: return TEXT_TAG;
     case FIELD_MAKE_INDEX: return TEXT_MAKE_INDEX;
     default: return TEXT_NONE;
   }
@@ -211,7 +212,8 @@ const char* operand_needed(TextCommandKind kind) {
     case TEXT_DEF:
     case TEXT_REFS:
     case TEXT_CALLERS:
-    case TEXT_CALLEES: return " needs the NAME to look for";
+    case TEXT_CALLEES:
+    case TEXT_TAG: return " needs the NAME to look for";
     default: return " needs the NAME of a file";
   }
 }

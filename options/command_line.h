@@ -28,6 +28,7 @@ enum TextCommandKind {
   TEXT_INCLUDERS,   // --includers FILE: the lines that include FILE
   TEXT_TAGS,        // --tags [DIR]: a tags file for an editor
   TEXT_MAKE_INDEX,  // --make-index [TREE]: the index text of a tree's outline
+  TEXT_TAG,         // --tag NAME: the browser, at NAME's definition
 };
 enum ColorWhen { COLOR_NEVER, COLOR_ALWAYS, COLOR_AUTO };
 

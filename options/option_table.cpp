@@ -161,6 +161,9 @@ const OptionRow option_table[] = {
     command("--tags", FIELD_TAGS, FOR_TAGS, "[DIR]", 0, 1,
             "writes DIR/tags, a tags file for vi and Emacs, of a\n"
             "collection in a directory"),
+    command("--tag", FIELD_TAG, FOR_TAG, "NAME [COLL]", 1, 2,
+            "the browser at NAME's definition (as less -t), or the\n"
+            "list of them when there are several"),
     command("--make-index", FIELD_MAKE_INDEX, FOR_MAKE_INDEX, "[TREE]", 0, 1,
             "an index of the tree (a directory, by default the current\n"
             "one, or an archive) as its outline shows it, in code page\n"
@@ -200,16 +203,20 @@ const OptionRow option_table[] = {
         "\n(a member of an archive to $PAGER or less)"),
     key('Q', "Q", RUN_CLOSE, "close the viewer, the notes, the help",
         "\n(as Esc; in the lists: how to quit)"),
+    key(KEY_TAB, "Tab", RUN_NEXT_WORD, "next name, name before"),
+    key(KEY_SHIFT_TAB, "Shift-Tab", RUN_PREV_WORD, "next name, name before",
+        "\n(in the viewer: a word cursor over the names on screen)"),
+    key(KEY_CTRL_BRACKET, "Ctrl-]", RUN_TAG_JUMP, "definitions of a name",
+        "(the word cursor's, else one typed)"),
+    key('X', "X", RUN_CODE_MENU, "code queries of a name",
+        "\n(definitions, uses, callers, callees, the files including a\n"
+        "file, definitions whose name holds a text; calls as the text\n"
+        "shows them, not a compiler's analysis)"),
+    key(KEY_BACKSPACE, "Backspace", RUN_JUMP_BACK, "back from a jump",
+        "(as a tag stack: newest first)"),
     key(KEY_ALT_X, "Alt-X", RUN_QUIT, "quit"),
     key(KEY_F10, "F10", RUN_QUIT, "quit", "(also Esc x)"),
     key(KEY_CTRL_Z, "Ctrl-Z", RUN_SUSPEND, "suspend", "(fg in the shell: back)"),
-
-    // Kept for the commands to come.
-    reserved(KEY_TAB, "Tab", "the next word"),
-    reserved(KEY_SHIFT_TAB, "Shift-Tab", "the word before"),
-    reserved(KEY_CTRL_BRACKET, "Ctrl-]", "the definition"),
-    reserved('X', "X", "the cross-reference menu"),
-    reserved(KEY_BACKSPACE, "Backspace", "back to where a jump came from"),
 };
 
 const size_t option_count = sizeof option_table / sizeof option_table[0];

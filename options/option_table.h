@@ -46,6 +46,7 @@ enum OptionField : uint8_t {
   FIELD_CALLEES,
   FIELD_INCLUDERS,
   FIELD_TAGS,
+  FIELD_TAG,  // --tag NAME: the browser at NAME's definition
   FIELD_MAKE_INDEX,
   FIELD_VIEW,
   FIELD_IGNORE_CASE,
@@ -89,6 +90,11 @@ enum OptionField : uint8_t {
   RUN_FIND_NAME,
   RUN_HELP_WINDOW,
   RUN_HAND_OUT,
+  RUN_NEXT_WORD,
+  RUN_PREV_WORD,
+  RUN_TAG_JUMP,
+  RUN_CODE_MENU,
+  RUN_JUMP_BACK,
   RUN_QUIT,
   RUN_SUSPEND,  // the terminal's own (SIGTSTP), never a key the program reads
   RUN_QUICK_FIND,
@@ -102,7 +108,7 @@ enum OptionValue : uint8_t { VALUE_NONE, VALUE_OPTIONAL, VALUE_REQUIRED };
 // The text commands an option of them belongs to (OptionRow::commands).
 constexpr uint16_t FOR_GREP = 1, FOR_CAT = 2, FOR_LIST = 4, FOR_CHECK = 8, FOR_DEF = 16,
                    FOR_REFS = 32, FOR_CALLERS = 64, FOR_CALLEES = 128, FOR_INCLUDERS = 256,
-                   FOR_TAGS = 512, FOR_MAKE_INDEX = 1024;
+                   FOR_TAGS = 512, FOR_MAKE_INDEX = 1024, FOR_TAG = 2048;
 
 struct OptionRow {
   OptionKind kind;

@@ -18,14 +18,15 @@ int run_text_args(const TextArgs& args) {
     case TEXT_INCLUDERS: return run_xref(args);
     case TEXT_TAGS: return run_tags(args);
     case TEXT_MAKE_INDEX: return run_make_index(args);
-    case TEXT_NONE: break;
+    case TEXT_NONE:
+    case TEXT_TAG: break;  // the browser's (app/)
   }
   return 255;
 }
 
 bool run_text_command(int argc, char** argv, int* status) {
   const TextArgs args = parse_text_args(argc, argv);
-  if (args.kind == TEXT_NONE) return false;
+  if (args.kind == TEXT_NONE || args.kind == TEXT_TAG) return false;
   if (!args.error.empty()) {
     print_usage_error(loader_text_shown(args.error.c_str(), stderr).c_str());
     *status = 255;

@@ -17,6 +17,7 @@
 #include "collection/archive_lookup.h"
 #include "collection/byte_source.h"
 #include "collection/source_lookup.h"
+#include "index/viewer_loader.h"
 #include "textout/text_args.h"
 #include "textout/text_collection.h"
 #include "textout/text_commands_run.h"

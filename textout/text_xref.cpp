@@ -23,17 +23,6 @@
 #include "xref/xref_lines.h"
 #include "xref/xref_table.h"
 
-std::vector<std::string> outline_file_names() {
-  const int16_t files = window_table[WIN_FILES].count;
-  std::vector<std::string> names(size_t(files > 0 ? files : 0));
-  for (int16_t k = 0; k < files; ++k) {
-    char name[13];
-    file_line_name(k, name);
-    names[size_t(k)] = name;
-  }
-  return names;
-}
-
 std::unique_ptr<XrefTable> build_text_table() {
   std::unique_ptr<XrefTable> t(xref_build_now(outline_file_names()));
   if (!t->problem.empty()) fprintf(stderr, "brevadok: %s\n", t->problem.c_str());

@@ -17,3 +17,6 @@ std::vector<std::string> xref_file_lines(const char* name, const std::vector<int
 // table's file names.
 std::vector<std::string> xref_hit_texts(const std::vector<std::string>& names,
                                         const std::vector<XrefHit>& hits);
+
+// Every line of the file named, counted as above; false if it is not found.
+bool xref_file_all_lines(const char* name, std::vector<std::string>* lines);

@@ -37,8 +37,7 @@ def main(binary):
         s.wait_text("one line 1 ")
         unchanged_after_reports(s, "the viewer")
         s.keys("?")
-        # The help's first page (its options' lines are further down).
-        s.wait_text("this help")
+        s.wait_text("this help")  # the help's own line, on its first page
         unchanged_after_reports(s, "the help window")
         s.keys("Escape")
         s.wait_for(lambda t: "this help" not in t, what="the help closed")

@@ -224,7 +224,7 @@ TEST_F(MouseTest, TheRightBorderPages) {
 // clicks leave it as it is.
 TEST_F(MouseTest, TheHelpScrolls) {
   view_options.mouse = 1;
-  open(collection, 40, 13);  // the help (37 lines) in 10 rows, 2 to 11
+  open(collection, 40, 13);  // the help in 10 rows, 2 to 11
   host->push_key('?', KEY_HOLD);
   host->push_mouse(wheel(10, 5, 1), KEY_HOLD);
   press({});
@@ -235,14 +235,16 @@ TEST_F(MouseTest, TheHelpScrolls) {
   host->push_mouse(click(10, 5), KEY_HOLD);
   press({});
   EXPECT_EQ(host->row_text(2), "║  N             next match            ║");
-  // Down twice, to the last page, where the place is the bottom row; up.
+  // Down three times, to the last page, where the place is the bottom row;
+  // up.
   host->push_key('?', KEY_HOLD);
+  host->push_mouse(click(40, 11), KEY_HOLD);
   host->push_mouse(click(40, 11), KEY_HOLD);
   host->push_mouse(click(40, 11), KEY_HOLD);
   host->push_mouse(click(40, 11), KEY_HOLD);
   host->push_mouse(click(40, 10), KEY_HOLD);
   press({});
-  EXPECT_EQ(host->row_text(2), "║  V             in the viewer: the fil║");
+  EXPECT_EQ(host->row_text(2), "║  X             code queries of a name║");
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_F(NameFindTest, TheLastNameAndOtherWindows) {
   press({KEY_ENTER});
   ASSERT_EQ(current_window, WIN_VIEWER);
   const std::string screen = host->dump();
-  press({KEY_CTRL_S, 'x'});
+  press({KEY_CTRL_S, 'z'});  // a letter with no meaning
   EXPECT_EQ(host->dump(), screen);
   EXPECT_EQ(current_window, WIN_VIEWER);
 }

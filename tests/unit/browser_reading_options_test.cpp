@@ -3,6 +3,7 @@
 // help window, F10.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,10 @@ class HelpTest : public BrowserTest {
             " ?             this help",
             " V             in the viewer: the file to $VISUAL, $EDITOR or vi",
             " Q             close the viewer, the notes, the help",
+            " Tab Shift-Tab next name, name before",
+            " Ctrl-]        definitions of a name",
+            " X             code queries of a name",
+            " Backspace     back from a jump",
             " Alt-X F10     quit",
             " Ctrl-Z        suspend",
             "",
@@ -393,10 +398,14 @@ TEST_F(HelpTest, EscReturnsAndTogglesShow) {
     press({'?', KEY_ESC});
     EXPECT_EQ(host->dump(), before);
   }
-  // The options' lines are on the help's last page.
+  // The last page of the help (22 rows): the options' rows.
   press({'?', 't', 'T', 'l', KEY_END});
-  EXPECT_EQ(host->row_text(10), row40(" T  --tabs=8          off"));
-  EXPECT_EQ(host->row_text(11), row40(" L  --line-numbers    on"));
+  const std::vector<std::string> lines = help_lines("8          off", "off");
+  const int tabs =
+      int(std::find(lines.begin(), lines.end(), " T  --tabs=8          off") - lines.begin());
+  const int row = 2 + tabs - (int(lines.size()) - 22);
+  EXPECT_EQ(host->row_text(row), row40(" T  --tabs=8          off"));
+  EXPECT_EQ(host->row_text(row + 1), row40(" L  --line-numbers    on"));
   press({'?', KEY_ESC});
   EXPECT_TRUE(view_options.line_numbers);
   EXPECT_EQ(current_window, WIN_VIEWER);
@@ -410,9 +419,10 @@ TEST_F(HelpTest, ScrollsOnALowScreen) {
   // Two down, a page, one up.
   press({'?', KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_UP});
   EXPECT_EQ(host->row_text(2), row40(" P             previous match"));
-  // Pages stop at the last full page: 37 lines, 10 rows.
-  press({'?', KEY_PGDN, KEY_PGDN, KEY_PGDN});
-  EXPECT_EQ(host->row_text(2), row40(" M  --messages        off"));
+  // Pages stop at the last full page (10 rows).
+  press({'?', KEY_PGDN, KEY_PGDN, KEY_PGDN, KEY_PGDN});
+  const std::vector<std::string> lines = help_lines("8          off", "off");
+  EXPECT_EQ(host->row_text(2), row40(lines[lines.size() - 10]));
 }
 
 // F10 quits as Alt-X does, also from the help.

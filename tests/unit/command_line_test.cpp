@@ -23,10 +23,10 @@ std::string shown(const char* env, const std::vector<const char*>& args) {
   if (line.form == FORM_BROWSE) s += " " + line.index;
   if (line.form == FORM_BROWSE && !line.view.empty()) s += " view " + line.view;
   if (line.form == FORM_TEXT) {
-    static const char* const kinds[] = {"none",    "grep",      "cat",  "list",
-                                        "check",   "def",       "refs", "callers",
-                                        "callees", "includers", "tags", "make-index"};
-    static_assert(sizeof kinds / sizeof kinds[0] == TEXT_MAKE_INDEX + 1, "a name for each kind");
+    static const char* const kinds[] = {"none", "grep",       "cat",     "list",    "check",
+                                        "def",  "refs",       "callers", "callees", "includers",
+                                        "tags", "make-index", "tag"};
+    static_assert(sizeof kinds / sizeof kinds[0] == TEXT_TAG + 1, "a name for each kind");
     s += std::string(" ") + kinds[line.text.kind];
     if (line.text.ignore_case) s += " -i";
     if (line.text.raw) s += " raw";
@@ -78,6 +78,11 @@ TEST_F(CommandLineTest, Table) {
       {nullptr, {"--versions"}, "error ERROR unknown option --versions"},
       {nullptr, {"--frob", "X.NDX"}, "error ERROR unknown option --frob (reading)"},
       {"--grep", {}, "error ERROR unknown option --grep (in BREVADOK) (reading)"},
+      // --tag: the browser at a name's definition, in the grammar of a text
+      // command (its name, then the collection; reading options anywhere).
+      {nullptr, {"--tag", "Main", "C.ZIP"}, "text tag [Main] in C.ZIP"},
+      {nullptr, {"--tabs", "--tag", "Main"}, "text tag [Main] in KORVELTA.NDX (default) tabs@1"},
+      {nullptr, {"--tag"}, "error ERROR --tag needs the NAME to look for"},
       // A text command: its options and the reading options in any order.
       {nullptr, {"--grep", "x", "--whole-files", "C"}, "text grep [x] in C whole-files@3"},
       {nullptr, {"--whole-files", "--grep", "x", "C"}, "text grep [x] in C whole-files@1"},

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "index/index_loader.h"
+#include "index/viewer_loader.h"
 #include "support/index_fixture.h"
 #include "support/locale_c.h"
 #include "support/zip_fixture.h"

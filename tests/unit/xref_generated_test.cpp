@@ -13,6 +13,7 @@
 #include "bench/code_gen.h"
 #include "collection/ascii_fold.h"
 #include "index/index_loader.h"
+#include "index/viewer_loader.h"
 #include "support/index_fixture.h"
 #include "support/locale_c.h"
 #include "textout/text_command.h"
