@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "index/window_table.h"
 #include "screen/screen.h"
 #include "support/browser_fixture.h"
+#include "support/text_out_capture.h"
 #include "tests/support/diff_generator.h"
 #include "tests/support/grep_differential.h"
 #include "tests/support/plain_search.h"
@@ -34,19 +36,10 @@ class HitListDifferential : public BrowserTest {
   // The C locale: --grep writes the stored bytes, as the list holds them.
   void SetUp() override {
     BrowserTest::SetUp();
-    const char* lc = getenv("LC_ALL");
-    had_lc_ = lc != nullptr;
-    saved_lc_ = had_lc_ ? lc : "";
-    setenv("LC_ALL", "C", 1);
-    out_to_buffer_for_test = true;
+    capture_.emplace();
   }
   void TearDown() override {
-    out_take_for_test();
-    out_to_buffer_for_test = false;
-    if (had_lc_)
-      setenv("LC_ALL", saved_lc_.c_str(), 1);
-    else
-      unsetenv("LC_ALL");
+    capture_.reset();
     BrowserTest::TearDown();
   }
 
@@ -115,8 +108,7 @@ class HitListDifferential : public BrowserTest {
   }
 
  private:
-  std::string saved_lc_;
-  bool had_lc_ = false;
+  std::optional<TextOutCapture> capture_;
 };
 
 TEST_F(HitListDifferential, GeneratedCollections) {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "index/outline_text.h"
 #include "index/viewer_loader.h"
 #include "index/window_table.h"
+#include "support/text_out_capture.h"
 #include "tests/support/index_fixture.h"
 #include "tests/support/libarchive_fixture.h"
 #include "tests/support/zip_fixture.h"
@@ -333,32 +335,20 @@ TEST_F(OutlineTest, LimitsAreKeptAndTold) {
 
 namespace {
 
-struct Ran {
-  int status;
-  std::string out;
-};
-
 class OutlineCommandsTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    setenv("LC_ALL", "C", 1);
-    out_to_buffer_for_test = true;
+    capture_.emplace();
   }
   void TearDown() override {
-    out_take_for_test();
-    out_to_buffer_for_test = false;
-    unsetenv("LC_ALL");
+    capture_.reset();
     TempDirTest::TearDown();
   }
-  static Ran run(std::vector<std::string> args) {
-    release_index();
-    std::vector<char*> argv{const_cast<char*>("brevadok")};
-    for (std::string& a : args) argv.push_back(a.data());
-    int status = -1;
-    EXPECT_TRUE(run_text_command(int(argv.size()), argv.data(), &status));
-    return {status, out_take_for_test()};
-  }
+  static Ran run(std::vector<std::string> args) { return run_text(std::move(args)); }
+
+ private:
+  std::optional<TextOutCapture> capture_;
 };
 
 }  // namespace

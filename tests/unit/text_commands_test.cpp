@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,50 +17,29 @@
 #include "index/index_loader.h"
 #include "support/browser_fixture.h"
 #include "support/index_fixture.h"
+#include "support/text_out_capture.h"
 #include "support/zip_fixture.h"
 #include "textout/text_command.h"
 #include "textout/text_output.h"
 
 namespace {
 
-struct Ran {
-  int status;
-  std::string out;
-};
-
 class TextCommandsTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    const char* lc = getenv("LC_ALL");
-    saved_lc_ = lc != nullptr ? std::string(lc) : "";
-    had_lc_ = lc != nullptr;
-    setenv("LC_ALL", "C", 1);
-    out_to_buffer_for_test = true;
+    capture_.emplace();
   }
   void TearDown() override {
-    out_take_for_test();
-    out_to_buffer_for_test = false;
-    if (had_lc_)
-      setenv("LC_ALL", saved_lc_.c_str(), 1);
-    else
-      unsetenv("LC_ALL");
+    capture_.reset();
     TempDirTest::TearDown();
   }
   static void utf8() { setenv("LC_ALL", "C.UTF-8", 1); }
 
-  static Ran run(std::vector<std::string> args) {
-    release_index();
-    std::vector<char*> argv{const_cast<char*>("brevadok")};
-    for (std::string& a : args) argv.push_back(a.data());
-    int status = -1;
-    EXPECT_TRUE(run_text_command(int(argv.size()), argv.data(), &status));
-    return {status, out_take_for_test()};
-  }
+  static Ran run(std::vector<std::string> args) { return run_text(std::move(args)); }
 
  private:
-  std::string saved_lc_;
-  bool had_lc_ = false;
+  std::optional<TextOutCapture> capture_;
 };
 
 std::string collection_index() {

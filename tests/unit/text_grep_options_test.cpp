@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,22 +13,17 @@
 #include "index/reading_rules.h"
 #include "support/browser_fixture.h"
 #include "support/index_fixture.h"
+#include "support/text_out_capture.h"
 #include "textout/text_command.h"
 #include "textout/text_output.h"
 
 namespace {
 
-struct Ran {
-  int status;
-  std::string out;
-};
-
 class GrepOptionsTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    setenv("LC_ALL", "C", 1);
-    out_to_buffer_for_test = true;
+    capture_.emplace();
     write_file("KORVELTA.NDX", build_index({{"S", {{"G", {"* A.C  a", "* B.C  b", "* C.C  c"}}}}}));
     std::string a;
     for (int i = 0; i < 30; ++i)
@@ -39,19 +35,12 @@ class GrepOptionsTest : public TempDirTest {
     write_file("C.C", "aaa b aa\nabcabc\n\n");
   }
   void TearDown() override {
-    out_take_for_test();
-    out_to_buffer_for_test = false;
-    unsetenv("LC_ALL");
+    capture_.reset();
     TempDirTest::TearDown();
   }
   static Ran run(std::vector<std::string> args) {
-    release_index();
     args.insert(args.begin(), "--grep");
-    std::vector<char*> argv{const_cast<char*>("brevadok")};
-    for (std::string& a : args) argv.push_back(a.data());
-    int status = -1;
-    EXPECT_TRUE(run_text_command(int(argv.size()), argv.data(), &status));
-    return {status, out_take_for_test()};
+    return run_text(std::move(args));
   }
   // GNU grep on the files in index order, with names and line numbers.
   static Ran gnu_grep(const std::vector<std::string>& args) {
@@ -66,6 +55,9 @@ class GrepOptionsTest : public TempDirTest {
     const int status = pclose(p);
     return {WEXITSTATUS(status), out};
   }
+
+ private:
+  std::optional<TextOutCapture> capture_;
 };
 
 TEST_F(GrepOptionsTest, AsGnuGrepWritesThem) {
